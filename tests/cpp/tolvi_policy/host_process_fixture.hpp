@@ -22,7 +22,7 @@
 namespace tolvi_policy::lifecycle::testing {
 
 inline std::string text_of(const LifecycleError& error) {
-    return to_text(error);
+    return error.display();
 }
 
 class HostProcessTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "text/fill.hpp"
 #include "text/os_error.hpp"
 #include "tolvi_policy/lifecycle/_helpers/hosting_errors.hpp"
 
@@ -12,14 +13,15 @@ namespace tolvi_policy::lifecycle::_helpers {
 namespace {
 
 constexpr std::string_view worker_stopped = "custom host I/O worker stopped without a result";
+constexpr std::string_view reap_failed = "could not reap custom host process group: {}";
 
 LifecycleError cleanup_timeout_error() {
-    return host_failed(std::string("custom host process group did not terminate within ") +
-                       std::to_string(cleanup_window_millis) + "ms");
+    return host_failed(vesk::text::fill("custom host process group did not terminate within {}ms",
+                                        cleanup_window_millis));
 }
 
 LifecycleError thread_start_error(const std::string& detail) {
-    return host_failed("could not start custom host worker thread: " + detail);
+    return host_failed(vesk::text::fill("could not start custom host worker thread: {}", detail));
 }
 
 // Waits for one value until the run deadline: the value, or the time-out with the configured
@@ -60,14 +62,12 @@ std::expected<void, LifecycleError> reap_inline(ChildProcess& child, Instant dea
     while (true) {
         auto exited = poll_child(child);
         if (!exited) {
-            return std::unexpected(
-                host_failed("could not reap custom host process group: " + exited.error()));
+            return std::unexpected(host_failed(vesk::text::fill(reap_failed, exited.error())));
         }
         if (*exited) {
             auto reaped = wait_child(child);
             if (!reaped) {
-                return std::unexpected(
-                    host_failed("could not reap custom host process group: " + reaped.error()));
+                return std::unexpected(host_failed(vesk::text::fill(reap_failed, reaped.error())));
             }
             return {};
         }
@@ -232,8 +232,9 @@ std::expected<void, LifecycleError> terminate_and_cleanup(ChildProcess child, Ho
             tolerated = exited.has_value() && exited->has_value();
         }
         if (!tolerated) {
-            return std::unexpected(host_failed("could not terminate custom host process group: " +
-                                               vesk::text::os_error_text(kill_error)));
+            return std::unexpected(
+                host_failed(vesk::text::fill("could not terminate custom host process group: {}",
+                                             vesk::text::os_error_text(kill_error))));
         }
     }
 
@@ -259,8 +260,7 @@ std::expected<void, LifecycleError> terminate_and_cleanup(ChildProcess child, Ho
         return std::unexpected(cleanup_timeout_error());
     }
     if (!*reaped.value) {
-        return std::unexpected(
-            host_failed("could not reap custom host process group: " + reaped.value->error()));
+        return std::unexpected(host_failed(vesk::text::fill(reap_failed, reaped.value->error())));
     }
     return {};
 }

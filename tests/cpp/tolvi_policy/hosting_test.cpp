@@ -10,6 +10,7 @@
 
 #include "host_process_fixture.hpp"
 #include "tolvi_policy/lifecycle/_helpers/hosting.hpp"
+#include "tolvi_policy/lifecycle/_helpers/hosting_status.hpp"
 
 namespace tolvi_policy::lifecycle::_helpers {
 namespace {
@@ -81,6 +82,29 @@ TEST(HostingClock, WaitsAreClampedNeverNegative) {
     EXPECT_EQ(time_until({5, 900'000'000}, {6, 100'000'000}, cap), nanoseconds{200'000'000});
     EXPECT_EQ(time_until({5, 0}, {6, 200'000'000}, cap), nanoseconds{1'200'000'000});
     EXPECT_EQ(time_until({0, 0}, {std::numeric_limits<std::int64_t>::max(), 0}, cap), cap);
+}
+
+TEST(HostingStatus, ExitStatusTexts) {
+    struct Case {
+        const char* name;
+        int status;
+        std::string expected;
+    };
+    const int realtime = SIGRTMIN + 1;
+    const Case cases[] = {
+        {"clean exit", 0, "exit status: 0"},
+        {"exit code", 3 << 8, "exit status: 3"},
+        {"largest exit code", 255 << 8, "exit status: 255"},
+        {"killed", SIGKILL, "signal: 9 (SIGKILL)"},
+        {"terminated", SIGTERM, "signal: 15 (SIGTERM)"},
+        {"core dumped", SIGABRT | 0x80, "signal: 6 (SIGABRT) (core dumped)"},
+        {"signal without a name", realtime, "signal: " + std::to_string(realtime)},
+        {"unnamed with core", realtime | 0x80,
+         "signal: " + std::to_string(realtime) + " (core dumped)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(exit_status_text(c.status), c.expected) << c.name;
+    }
 }
 
 TEST_F(HostProcessTest, FeedsStdinWithOneLineFeedAndCapturesBothStreams) {

@@ -1,7 +1,9 @@
 #include "tolvi_policy/lifecycle/_helpers/finding_order.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <tuple>
+#include <utility>
 
 namespace tolvi_policy::lifecycle::_helpers {
 
@@ -14,8 +16,28 @@ bool precedes(const Finding& left, const Finding& right) {
                     right.remediation, right.warning);
 }
 
+// Stable by the position tie-break (std::stable_sort trips a deprecation warning in the
+// standard library that our clang build pairs with).
 void sort_into_finding_order(std::vector<Finding>& findings) {
-    std::stable_sort(findings.begin(), findings.end(), precedes);
+    std::vector<std::size_t> order(findings.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t left, std::size_t right) {
+        if (precedes(findings[left], findings[right])) {
+            return true;
+        }
+        if (precedes(findings[right], findings[left])) {
+            return false;
+        }
+        return left < right;
+    });
+    std::vector<Finding> sorted;
+    sorted.reserve(findings.size());
+    for (std::size_t index : order) {
+        sorted.push_back(std::move(findings[index]));
+    }
+    findings = std::move(sorted);
 }
 
 }  // namespace tolvi_policy::lifecycle::_helpers

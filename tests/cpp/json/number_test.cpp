@@ -79,6 +79,8 @@ TEST(Numbers, UnsignedMembersRejectOtherKinds) {
         {"minus zero", "-0",
          "invalid type: floating point `-0.0`, expected u32 at line 1 column 2"},
         {"string", "\"3\"", "invalid type: string \"3\", expected u32 at line 1 column 3"},
+        {"string in quoted form", R"("a\tb\u0301")",
+         R"(invalid type: string "a\tb\u{301}", expected u32 at line 1 column 12)"},
         {"null", "null", "invalid type: null, expected u32 at line 1 column 4"},
         {"boolean", "true", "invalid type: boolean `true`, expected u32 at line 1 column 4"},
         {"array", " [1]", "invalid type: sequence, expected u32 at line 1 column 1"},

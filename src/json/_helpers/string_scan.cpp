@@ -89,22 +89,34 @@ std::expected<unsigned, ScanError> hex4(const char* begin, const char*& p, const
     return value;
 }
 
-void append_code_point(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+// UTF-8 check of a string's text: whole words of ASCII are skipped, each other sequence goes
+// through the shared decoder.
+bool is_utf8(std::string_view bytes) {
+    const std::size_t n = bytes.size();
+    std::size_t at = 0;
+    while (at < n) {
+        while (n - at >= 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, bytes.data() + at, 8);
+            if ((w & highs) != 0) {
+                break;
+            }
+            at += 8;
+        }
+        if (at >= n) {
+            break;
+        }
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const text::Decoded decoded = text::decode_utf8(bytes, at);
+        if (!decoded.valid) {
+            return false;
+        }
+        at += decoded.length;
     }
+    return true;
 }
 
 // `p` stands after "\u"; a leading surrogate must be followed at once by a "\u" escape of a
@@ -120,7 +132,7 @@ std::expected<void, ScanError> scan_unicode_escape(const char* begin, const char
         return std::unexpected(at_consumed(message::lone_leading_surrogate, begin, p));
     }
     if (n < 0xD800 || n > 0xDBFF) {
-        append_code_point(out, n);
+        text::append_utf8(out, n);
         return {};
     }
     for (const char expected : {'\\', 'u'}) {
@@ -139,7 +151,7 @@ std::expected<void, ScanError> scan_unicode_escape(const char* begin, const char
     if (n2 < 0xDC00 || n2 > 0xDFFF) {
         return std::unexpected(at_consumed(message::lone_leading_surrogate, begin, p));
     }
-    append_code_point(out, 0x10000 + (((n - 0xD800) << 10) | (n2 - 0xDC00)));
+    text::append_utf8(out, 0x10000 + (((n - 0xD800) << 10) | (n2 - 0xDC00)));
     return {};
 }
 
@@ -200,7 +212,7 @@ std::expected<std::string_view, ScanError> scan_string(const char* begin, const 
             ++p;
             // Escapes always produce whole UTF-8 sequences, so only raw high bytes need a check,
             // and the check of the joined text is the check of every raw run.
-            if ((high_bits & highs) != 0 && !text::is_valid_utf8(text)) {
+            if ((high_bits & highs) != 0 && !is_utf8(text)) {
                 return std::unexpected(at_consumed(message::invalid_unicode, begin, p));
             }
             return text;

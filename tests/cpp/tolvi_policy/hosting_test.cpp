@@ -209,7 +209,7 @@ TEST_F(HostProcessTest, CaptureLimitsAcceptExactlyTheLimit) {
 }
 
 TEST_F(HostProcessTest, TimeoutKillsTheWholeGroupPromptly) {
-    const std::string host = script("sleepy.sh", "sleep 30 & echo $$ > " + path("pid") + "\nwait");
+    const std::string host = script("sleepy.sh", "echo $$ > " + path("pid") + "\nsleep 30 & wait");
     const auto start = Clock::now();
     auto output = exchange(invocation(host, {}, {}, HostDuration{0, 300'000'000}));
     const auto elapsed = millis_since(start);
@@ -251,9 +251,11 @@ TEST_F(HostProcessTest, BackgroundProcessInTheGroupDiesWithIt) {
 }
 
 TEST_F(HostProcessTest, DescendantOutsideTheGroupHoldingAPipeFailsTheCleanUp) {
-    const std::string host =
-        script("escape.sh", "read line; setsid sh -c 'echo $$ > " + path("escaped") +
-                                "; exec sleep 30' &\necho ok");
+    // The host waits until the descendant has left the group, or the group kill would take it.
+    const std::string escaped_file = path("escaped");
+    const std::string host = script(
+        "escape.sh", "read line\nsetsid sh -c 'echo $$ > " + escaped_file + "; exec sleep 30' &\n" +
+                         "while [ ! -s " + escaped_file + " ]; do sleep 0.01; done\necho ok");
     const auto start = Clock::now();
     auto output = exchange(invocation(host, {}));
     const auto elapsed = millis_since(start);
@@ -283,6 +285,10 @@ TEST_F(HostProcessTest, HostThatNeverReadsItsInput) {
         {"still running", "sleep", HostDuration{0, 200'000'000},
          "custom host exceeded its 200ms execution timeout", 0},
     };
+    // The broken pipe must neither kill this process nor change how it handles SIGPIPE.
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &before), 0);
+    ASSERT_EQ(before.sa_handler, SIG_DFL);
     for (const Case& c : cases) {
         std::vector<std::string> arguments;
         if (c.program == "sleep") {
@@ -297,6 +303,9 @@ TEST_F(HostProcessTest, HostThatNeverReadsItsInput) {
             EXPECT_EQ(text_of(output.error()), c.expected_error) << c.name;
         }
     }
+    struct sigaction after {};
+    ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, SIG_DFL);
 }
 
 TEST_F(HostProcessTest, ProgramsThatCannotStart) {

@@ -1,11 +1,16 @@
 // The custom-host process exchange against real child processes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host_process_fixture.hpp"
@@ -174,6 +179,55 @@ TEST_F(HostProcessTest, ChildStartsWithDefaultSigpipeAndNoBlockedSignal) {
     EXPECT_EQ(std::stol(output->stdout.substr(group_at + 8)),
               std::stol(output->stdout.substr(pid_at + 6)))
         << "the host leads its own process group";
+}
+
+std::atomic<int> interrupts{0};
+void count_interrupt(int) {
+    interrupts.fetch_add(1);
+}
+
+TEST_F(HostProcessTest, InterruptsNeverReachTheWorkers) {
+    // A handler without SA_RESTART makes any blocking read it interrupts fail, as an
+    // interpreter's Ctrl-C handler does. Every thread of the run other than the caller's is
+    // sent SIGINT repeatedly; the workers keep it blocked, so their reads go on undisturbed.
+    struct sigaction handler {};
+    handler.sa_handler = count_interrupt;
+    sigemptyset(&handler.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGINT, &handler, &previous), 0);
+    interrupts = 0;
+
+    const std::string host = script("slow.sh", "read line\nsleep 0.3\necho answer");
+    const pid_t process = ::getpid();
+    const pid_t main_thread = ::gettid();
+    std::atomic<pid_t> caller{0};
+    std::atomic<bool> done{false};
+    std::expected<HostOutput, LifecycleError> output = HostOutput{};
+    std::thread runner([&] {
+        caller = ::gettid();
+        output = exchange(invocation(host, {}));
+        done = true;
+    });
+    while (caller.load() == 0) {
+        std::this_thread::yield();
+    }
+    int sent = 0;
+    while (!done) {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            const pid_t thread = std::stoi(task.path().filename().string());
+            if (thread != main_thread && thread != caller.load()) {
+                sent += ::syscall(SYS_tgkill, process, thread, SIGINT) == 0 ? 1 : 0;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds{5});
+    }
+    runner.join();
+    ::sigaction(SIGINT, &previous, nullptr);
+
+    ASSERT_TRUE(output) << text_of(output.error());
+    EXPECT_EQ(output->stdout, "answer\n");
+    EXPECT_GT(sent, 0);
+    EXPECT_EQ(interrupts.load(), 0) << "a worker ran the interrupt handler";
 }
 
 TEST_F(HostProcessTest, CaptureLimitsAcceptExactlyTheLimit) {

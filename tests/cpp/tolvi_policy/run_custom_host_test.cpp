@@ -119,6 +119,12 @@ TEST_F(RunCustomHostTest, ResponsesAreReadStrictly) {
         {"unknown key", R"({"protocol":1,"extra":0})",
          "invalid custom-host response: unknown field `extra`, expected one of `protocol`, "
          "`runtime_version`, `error`, `payload`, `messages` at line 1 column 21"},
+        {"not an object", "5",
+         "invalid custom-host response: invalid type: integer `5`, expected struct "
+         "RawCustomHostResponse at line 1 column 1"},
+        {"null payload still counts as given",
+         R"({"protocol":1,"runtime_version":"1.4.2","payload":null,"payload":[],"messages":[]})",
+         "invalid custom-host response: duplicate field `payload` at line 1 column 64"},
         {"missing messages", R"({"protocol":1,"runtime_version":"1.4.2","payload":[]})",
          "invalid custom-host response: missing field `messages` at line 1 column 53"},
         {"second document",

@@ -21,6 +21,10 @@ constexpr PyMethodDef host_function(const char* name, const char* signature) {
 }
 
 PyMethodDef method_table[] = {
+    host_function<_helpers::render_owned_skill>(
+        "render_owned_skill", "render_owned_skill(content, input_fingerprint)\n--\n\n"),
+    host_function<_helpers::skill_freshness>("skill_freshness",
+                                             "skill_freshness(content, input_fingerprint)\n--\n\n"),
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -13,11 +13,12 @@ namespace vesk::bindings {
 namespace {
 
 // Each documentation text is only the text signature ("name(params)\n--\n\n"), so the host shows
-// the signature and no docstring. Every function takes its arguments by position or keyword.
-template <PyObject* (*Function)(PyObject*, PyObject*, PyObject*) noexcept>
+// the signature and no docstring. Every function takes its arguments by position or keyword,
+// through the fast calling convention.
+template <PyObject* (*Function)(PyObject*, PyObject* const*, Py_ssize_t, PyObject*) noexcept>
 constexpr PyMethodDef host_function(const char* name, const char* signature) {
     return {name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(Function)),
-            METH_VARARGS | METH_KEYWORDS, signature};
+            METH_FASTCALL | METH_KEYWORDS, signature};
 }
 
 PyMethodDef method_table[] = {

@@ -49,12 +49,11 @@ std::string type_name_of(PyObject* value) {
 }  // namespace
 
 std::expected<TextArguments, HostErrorSet> bind_text_arguments(
-    std::string_view function, std::span<const Parameter> parameters, PyObject* args,
-    PyObject* kwargs) {
-    const std::size_t positional =
-        args == nullptr ? 0 : static_cast<std::size_t>(PyTuple_Size(args));
+    std::string_view function, std::span<const Parameter> parameters, PyObject* const* args,
+    Py_ssize_t nargs, PyObject* kwnames) {
+    const auto positional = static_cast<std::size_t>(nargs);
     const std::size_t keywords =
-        kwargs == nullptr ? 0 : static_cast<std::size_t>(PyDict_Size(kwargs));
+        kwnames == nullptr ? 0 : static_cast<std::size_t>(PyTuple_Size(kwnames));
     const std::size_t given = positional + keywords;
     if (given > parameters.size()) {
         if (parameters.empty()) {
@@ -66,37 +65,34 @@ std::expected<TextArguments, HostErrorSet> bind_text_arguments(
                             parameters.size(), parameters.size() == 1 ? "" : "s", given)));
     }
 
-    // Borrowed references: the host holds the argument tuple and keyword dict for the call.
+    // Borrowed references: the host holds the arguments and the keyword names for the call;
+    // keyword values follow the positional ones in `args`.
     std::vector<PyObject*> bound(parameters.size(), nullptr);
     for (std::size_t i = 0; i < positional; ++i) {
-        bound[i] = PyTuple_GetItem(args, static_cast<Py_ssize_t>(i));
+        bound[i] = args[i];
     }
-    if (kwargs != nullptr) {
-        Py_ssize_t position = 0;
-        PyObject* key = nullptr;
-        PyObject* value = nullptr;
-        while (PyDict_Next(kwargs, &position, &key, &value)) {
-            if (!PyUnicode_Check(key)) {
-                return std::unexpected(type_error(fill("{}() keywords must be strings", function)));
-            }
-            const auto name = utf8_of(key);
-            if (!name) {
-                return std::unexpected(HostErrorSet{});
-            }
-            std::size_t index = 0;
-            while (index < parameters.size() && parameters[index].name != *name) {
-                ++index;
-            }
-            if (index == parameters.size()) {
-                return std::unexpected(type_error(
-                    fill("{}() got an unexpected keyword argument '{}'", function, *name)));
-            }
-            if (bound[index] != nullptr) {
-                return std::unexpected(type_error(
-                    fill("{}() got multiple values for argument '{}'", function, *name)));
-            }
-            bound[index] = value;
+    for (std::size_t k = 0; k < keywords; ++k) {
+        PyObject* key = PyTuple_GetItem(kwnames, static_cast<Py_ssize_t>(k));
+        if (key == nullptr) {
+            return std::unexpected(HostErrorSet{});
         }
+        const auto name = utf8_of(key);
+        if (!name) {
+            return std::unexpected(HostErrorSet{});
+        }
+        std::size_t index = 0;
+        while (index < parameters.size() && parameters[index].name != *name) {
+            ++index;
+        }
+        if (index == parameters.size()) {
+            return std::unexpected(
+                type_error(fill("{}() got an unexpected keyword argument '{}'", function, *name)));
+        }
+        if (bound[index] != nullptr) {
+            return std::unexpected(
+                type_error(fill("{}() got multiple values for argument '{}'", function, *name)));
+        }
+        bound[index] = args[positional + k];
     }
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         if (bound[i] == nullptr) {

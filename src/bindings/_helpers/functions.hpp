@@ -3,10 +3,12 @@
 //
 // Adding a host function takes one wrapper here and one row in the method table of main.cpp:
 //
-//   PyObject* render_owned_skill(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
+//   PyObject* render_owned_skill(PyObject*, PyObject* const* args, Py_ssize_t nargs,
+//                                PyObject* kwnames) noexcept {
 //       static constexpr Parameter parameters[] = {{"content"}, {"input_fingerprint"}};
 //       return guarded([&]() -> PyObject* {
-//           auto texts = bind_text_arguments("render_owned_skill", parameters, args, kwargs);
+//           auto texts = bind_text_arguments("render_owned_skill", parameters, args, nargs,
+//                                            kwnames);
 //           if (!texts) {
 //               return nullptr;  // the host's TypeError (or UnicodeEncodeError) is set
 //           }
@@ -73,13 +75,13 @@ struct Parameter {
 // point into the argument objects, which the host keeps alive for the whole call.
 using TextArguments = std::vector<std::optional<std::string_view>>;
 
-// Binds positional and keyword arguments to the declared parameters (all required) and converts
-// each to UTF-8 text in parameter order. Every failure sets the host's TypeError with a message
-// naming the function and, where there is one, the parameter; a str holding a lone surrogate
-// fails with the host's own UnicodeEncodeError.
+// Binds the positional and keyword arguments of a fast call to the declared parameters (all
+// required) and converts each to UTF-8 text in parameter order. Every failure sets the host's
+// TypeError with a message naming the function and, where there is one, the parameter; a str
+// holding a lone surrogate fails with the host's own UnicodeEncodeError.
 [[nodiscard]] std::expected<TextArguments, HostErrorSet> bind_text_arguments(
-    std::string_view function, std::span<const Parameter> parameters, PyObject* args,
-    PyObject* kwargs);
+    std::string_view function, std::span<const Parameter> parameters, PyObject* const* args,
+    Py_ssize_t nargs, PyObject* kwnames);
 
 // Sets a host ValueError whose single argument is a str holding exactly `message`, and returns
 // nullptr for the host function to hand back.

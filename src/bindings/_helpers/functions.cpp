@@ -145,10 +145,11 @@ PyObject* host_result(const std::expected<std::string, std::string>& result) noe
     return host_text(*result);
 }
 
-PyObject* render_owned_skill(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
+PyObject* render_owned_skill(PyObject*, PyObject* const* args, Py_ssize_t nargs,
+                             PyObject* kwnames) noexcept {
     static constexpr Parameter parameters[] = {{"content"}, {"input_fingerprint"}};
     return guarded([&]() -> PyObject* {
-        auto texts = bind_text_arguments("render_owned_skill", parameters, args, kwargs);
+        auto texts = bind_text_arguments("render_owned_skill", parameters, args, nargs, kwnames);
         if (!texts) {
             return nullptr;
         }
@@ -162,10 +163,11 @@ PyObject* render_owned_skill(PyObject*, PyObject* args, PyObject* kwargs) noexce
     });
 }
 
-PyObject* skill_freshness(PyObject*, PyObject* args, PyObject* kwargs) noexcept {
+PyObject* skill_freshness(PyObject*, PyObject* const* args, Py_ssize_t nargs,
+                          PyObject* kwnames) noexcept {
     static constexpr Parameter parameters[] = {{"content", true}, {"input_fingerprint"}};
     return guarded([&]() -> PyObject* {
-        auto texts = bind_text_arguments("skill_freshness", parameters, args, kwargs);
+        auto texts = bind_text_arguments("skill_freshness", parameters, args, nargs, kwnames);
         if (!texts) {
             return nullptr;
         }

@@ -96,8 +96,10 @@ PyObject* host_result(const std::expected<std::string, std::string>& result) noe
 
 // The host functions, in the order the module offers them. Each binds its text arguments, calls
 // one operation and hands back its text or its message as a ValueError.
-PyObject* render_owned_skill(PyObject* self, PyObject* args, PyObject* kwargs) noexcept;
-PyObject* skill_freshness(PyObject* self, PyObject* args, PyObject* kwargs) noexcept;
+PyObject* render_owned_skill(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
+                             PyObject* kwnames) noexcept;
+PyObject* skill_freshness(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
+                          PyObject* kwnames) noexcept;
 
 // Runs a host function's body so that no C++ exception reaches the host: running out of memory
 // becomes MemoryError and any other exception a ValueError with its text.

@@ -1,6 +1,7 @@
 #include "tolvi_policy/lifecycle/_helpers/batch.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 #include <utility>
 
@@ -24,14 +25,20 @@ std::vector<std::string> sorted_unique(std::span<const std::string> texts) {
 }
 
 // Elements that are not texts first, in their order, then texts by bytes; adjacent repeats go.
+// (Partitioned by hand: the standard stable algorithms use a buffer API that clang deprecates.)
 void sort_capabilities(json::Array& capabilities) {
-    const auto texts = std::stable_partition(
-        capabilities.begin(), capabilities.end(),
-        [](const json::Value& capability) { return capability.as_string() == nullptr; });
-    std::sort(texts, capabilities.end(), [](const json::Value& a, const json::Value& b) {
+    json::Array others;
+    json::Array texts;
+    for (json::Value& capability : capabilities) {
+        (capability.as_string() == nullptr ? others : texts).push_back(std::move(capability));
+    }
+    std::sort(texts.begin(), texts.end(), [](const json::Value& a, const json::Value& b) {
         return *a.as_string() < *b.as_string();
     });
-    capabilities.erase(std::unique(capabilities.begin(), capabilities.end()), capabilities.end());
+    others.insert(others.end(), std::make_move_iterator(texts.begin()),
+                  std::make_move_iterator(texts.end()));
+    others.erase(std::unique(others.begin(), others.end()), others.end());
+    capabilities = std::move(others);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST(FingerprintBytesTest, HashesTheJsonArrayOfDecimalByteValues) {
 TEST(FingerprintBytesTest, AgreesWithTheCanonicalArrayAcrossChunkBoundaries) {
     std::string bytes;
     json::Array values;
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < 40000; ++i) {
         const auto byte = static_cast<unsigned char>((i * 37) % 256);
         bytes += static_cast<char>(byte);
         values.emplace_back(static_cast<unsigned>(byte));

@@ -1,6 +1,7 @@
 #include "tolvi_policy/lifecycle/_helpers/canonical.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -42,23 +43,44 @@ std::string fingerprint(const json::Value& value) {
 }
 
 std::string fingerprint_bytes(std::string_view bytes) {
-    constexpr std::size_t flush_at = 4096;
+    // The JSON text of every byte value followed by a comma, written once: skill texts run to
+    // megabytes, and writing each byte's number afresh would cost more than hashing it.
+    struct ByteText {
+        std::array<char, 4> text{};
+        std::size_t size = 0;
+    };
+    static const std::array<ByteText, 256> byte_texts = [] {
+        std::array<ByteText, 256> texts;
+        for (std::size_t value = 0; value < texts.size(); ++value) {
+            std::string text;
+            json::append_u64(text, value);
+            text += ',';
+            std::copy(text.begin(), text.end(), texts[value].text.begin());
+            texts[value].size = text.size();
+        }
+        return texts;
+    }();
+
     vesk::digest::Sha256 hash;
-    std::string chunk;
-    chunk.reserve(flush_at + 8);
-    chunk += '[';
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0) {
-            chunk += ',';
+    std::array<char, 64 * 1024> chunk;
+    std::size_t used = 0;
+    chunk[used++] = '[';
+    for (const char byte : bytes) {
+        if (used > chunk.size() - 4) {
+            hash.update(std::string_view(chunk.data(), used));
+            used = 0;
         }
-        json::append_u64(chunk, static_cast<unsigned char>(bytes[i]));
-        if (chunk.size() >= flush_at) {
-            hash.update(chunk);
-            chunk.clear();
-        }
+        const ByteText& text = byte_texts[static_cast<unsigned char>(byte)];
+        std::copy(text.text.begin(), text.text.end(),
+                  chunk.begin() + static_cast<std::ptrdiff_t>(used));
+        used += text.size;
     }
-    chunk += ']';
-    hash.update(chunk);
+    // The last byte's comma becomes the closing bracket.
+    if (!bytes.empty()) {
+        --used;
+    }
+    chunk[used++] = ']';
+    hash.update(std::string_view(chunk.data(), used));
     return vesk::digest::to_hex(hash.finish());
 }
 

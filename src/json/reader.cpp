@@ -8,8 +8,8 @@
 
 #include "json/_helpers/number.hpp"
 #include "json/_helpers/string_scan.hpp"
-#include "json/_helpers/text_bridge.hpp"
 #include "json/errors.hpp"
+#include "text/fill.hpp"
 
 namespace vesk::json {
 
@@ -124,7 +124,7 @@ std::string Reader::message() const {
     const std::size_t last_newline = before.rfind('\n');
     const std::size_t column =
         last_newline == std::string_view::npos ? offset : offset - last_newline - 1;
-    return _helpers::fill("{} at line {} column {}", fault_, line, column);
+    return text::fill("{} at line {} column {}", fault_, line, column);
 }
 
 // ---- whole document -------------------------------------------------------------------------

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "json/_helpers/text_bridge.hpp"
 #include "json/errors.hpp"
+#include "text/utf8.hpp"
 
 namespace vesk::json::_helpers {
 
@@ -200,7 +200,7 @@ std::expected<std::string_view, ScanError> scan_string(const char* begin, const 
             ++p;
             // Escapes always produce whole UTF-8 sequences, so only raw high bytes need a check,
             // and the check of the joined text is the check of every raw run.
-            if ((high_bits & highs) != 0 && !is_valid_utf8(text)) {
+            if ((high_bits & highs) != 0 && !text::is_valid_utf8(text)) {
                 return std::unexpected(at_consumed(message::invalid_unicode, begin, p));
             }
             return text;

@@ -5,7 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <tuple>
 #include <vector>
+
+#include "json/record.hpp"
 
 #include "models/rule_metadata.hpp"
 
@@ -19,3 +23,13 @@ struct CatalogueResponse {
 };
 
 }  // namespace vesk::models
+
+template <>
+struct vesk::json::Record<vesk::models::CatalogueResponse> {
+    using T = vesk::models::CatalogueResponse;
+    static constexpr std::string_view name = "CatalogueResponse";
+    static constexpr auto fields = std::tuple{
+        json::field("version", &T::version, json::required),
+        json::field("rules", &T::rules, json::required),
+    };
+};

@@ -7,6 +7,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
+
+#include "json/record.hpp"
 
 namespace vesk::models {
 
@@ -34,3 +38,32 @@ struct RuleMetadata {
 };
 
 }  // namespace vesk::models
+
+template <>
+struct vesk::json::Record<vesk::models::RuleGuidance> {
+    using T = vesk::models::RuleGuidance;
+    static constexpr std::string_view name = "RuleGuidance";
+    static constexpr auto fields = std::tuple{
+        json::field("good_example", &T::good_example, json::required),
+        json::field("anti_tautology", &T::anti_tautology, json::required),
+        json::field("mutation_check", &T::mutation_check, json::required),
+    };
+};
+
+template <>
+struct vesk::json::Record<vesk::models::RuleMetadata> {
+    using T = vesk::models::RuleMetadata;
+    static constexpr std::string_view name = "RuleMetadata";
+    static constexpr auto fields = std::tuple{
+        json::field("code", &T::code, json::required),
+        json::field("family", &T::family, json::required),
+        json::field("slug", &T::slug, json::required),
+        json::field("message", &T::message, json::required),
+        json::field("remediation", &T::remediation, json::required),
+        json::field("guidance", &T::guidance, json::optional),
+        json::field("implementation_fingerprint", &T::implementation_fingerprint, json::required),
+        json::field("enabled_by_default", &T::enabled_by_default, json::required),
+        json::field("project_wide", &T::project_wide, json::required),
+        json::field("custom", &T::custom, json::required),
+    };
+};

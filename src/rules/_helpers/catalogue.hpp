@@ -23,6 +23,9 @@ using Selection = std::vector<const models::RuleMetadata*>;
 // The 44 built-in rules, built afresh, in ascending byte order of their codes.
 [[nodiscard]] std::vector<models::RuleMetadata> catalogue();
 
+// The answer of `catalogue_json`: response version 1 and the built-in rules, as compact JSON.
+[[nodiscard]] std::expected<std::string, std::string> catalogue_json();
+
 // The built-in rules followed by the project's custom rules, sorted by code. Fails on a custom
 // code outside the custom namespace and on two custom rules sharing a code.
 [[nodiscard]] std::expected<std::vector<models::RuleMetadata>, std::string> with_custom(

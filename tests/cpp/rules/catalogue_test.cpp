@@ -8,10 +8,55 @@
 #include <sstream>
 #include <string>
 
+#include "json/main.hpp"
 #include "rules/_helpers/catalogue.hpp"
 
 namespace vesk::rules::_helpers {
 namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+// The fixture is a separate transcription of the rule table, checked by hand; comparing the
+// catalogue with it (and not with the code's own table) is what catches a mistyped text.
+json::Value catalogue_fixture() {
+    const std::string text = read_file(VESK_SOURCE_DIR "/tests/cpp/rules/fixtures/catalogue.json");
+    auto value = json::read_value(text);
+    EXPECT_TRUE(value.has_value()) << (value ? "" : value.error());
+    return value ? std::move(*value) : json::Value();
+}
+
+TEST(Catalogue, MatchesTheHandCheckedTranscriptionRuleByRule) {
+    const json::Value fixture = catalogue_fixture();
+    const json::Object* root = fixture.as_object();
+    ASSERT_NE(root, nullptr);
+    const json::Value* fixture_rules = root->find("rules");
+    ASSERT_NE(fixture_rules, nullptr);
+    ASSERT_NE(fixture_rules->as_array(), nullptr);
+    const auto rules = catalogue();
+    ASSERT_EQ(fixture_rules->as_array()->size(), rules.size());
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        EXPECT_EQ(json::write_compact(json::to_value(rules[i])),
+                  json::write_compact((*fixture_rules->as_array())[i]))
+            << "rule " << i << " " << rules[i].code;
+    }
+}
+
+TEST(Catalogue, WritesExactlyTheTranscribedResponse) {
+    const auto written = catalogue_json();
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(*written, json::write_compact(catalogue_fixture()));
+    EXPECT_TRUE(written->starts_with(
+        R"({"version":1,"rules":[{"code":"VTRVH001","family":"hygiene","slug":"named-enum-decisions","message":)"));
+    EXPECT_NE(
+        written->find(
+            R"("remediation":"Add a SQL unit test that mocks each real import and asserts concrete transformed rows.\n\nFor example:\n\nTEST();\n)"),
+        std::string::npos);
+}
 
 TEST(Catalogue, ListsTheRulesInCodeOrder) {
     const auto rules = catalogue();
@@ -63,8 +108,8 @@ TEST(Catalogue, SomeTextsNameTheEngine) {
     const auto rules = catalogue();
     for (const auto& rule : rules) {
         const bool named_in_message = rule.message.find("vesk") != std::string::npos;
-        const bool expected = rule.code == "VTRVR001" || rule.code == "VTRVR301" ||
-                              rule.code == "VTRVX201";
+        const bool expected =
+            rule.code == "VTRVR001" || rule.code == "VTRVR301" || rule.code == "VTRVX201";
         EXPECT_EQ(named_in_message, expected) << rule.code;
     }
 }

@@ -49,7 +49,8 @@ TEST(Catalogue, MatchesTheHandCheckedTranscriptionRuleByRule) {
 TEST(Catalogue, WritesExactlyTheTranscribedResponse) {
     const auto written = catalogue_json();
     ASSERT_TRUE(written.has_value());
-    EXPECT_EQ(*written, json::write_compact(catalogue_fixture()));
+    // Compared as one flag: the rule-by-rule test above shows where a difference lies.
+    EXPECT_TRUE(*written == json::write_compact(catalogue_fixture()));
     EXPECT_TRUE(written->starts_with(
         R"({"version":1,"rules":[{"code":"VTRVH001","family":"hygiene","slug":"named-enum-decisions","message":)"));
     EXPECT_NE(

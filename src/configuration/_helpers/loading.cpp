@@ -3,13 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <optional>
 
+#include "configuration/_helpers/toml_conversions.hpp"
 #include "configuration/_helpers/toml_parsing.hpp"
-#include "configuration/_helpers/toml_records.hpp"
 #include "configuration/main.hpp"
-#include "models/configuration/config_json.hpp"
+#include "json/main.hpp"
 #include "text/fill.hpp"
 #include "text/os_error.hpp"
 #include "text/utf8.hpp"
@@ -187,9 +189,7 @@ std::expected<std::string, std::string> load_config_json(std::string_view projec
     if (auto valid = validate(config); !valid) {
         return fail(std::move(valid.error()));
     }
-    std::string out;
-    models::write_json(out, config);
-    return out;
+    return json::write_compact(config);
 }
 
 }  // namespace vesk::configuration

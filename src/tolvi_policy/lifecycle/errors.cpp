@@ -2,8 +2,12 @@
 
 #include <string>
 
+#include "text/fill.hpp"
+
 namespace tolvi_policy::lifecycle {
 namespace {
+
+using vesk::text::fill;
 
 std::string joined(const std::vector<std::string>& items, std::string_view separator) {
     std::string out;
@@ -18,55 +22,56 @@ std::string joined(const std::vector<std::string>& items, std::string_view separ
 
 struct DisplayText {
     std::string operator()(const LifecycleError::UnsupportedBatchSchema& e) const {
-        return "unsupported analysis batch schema " + std::to_string(e.found) + "; expected " +
-               std::to_string(e.expected);
+        return fill("unsupported analysis batch schema {}; expected {}", e.found, e.expected);
     }
     std::string operator()(const LifecycleError::MissingCapabilities& e) const {
-        return "analysis runtime is missing required capabilities: " + joined(e.capabilities, ", ");
+        return fill("analysis runtime is missing required capabilities: {}",
+                    joined(e.capabilities, ", "));
     }
     std::string operator()(const LifecycleError::InvalidRepositoryPath& e) const {
-        return "path must be repository-relative POSIX text: " + e.path;
+        return fill("path must be repository-relative POSIX text: {}", e.path);
     }
     std::string operator()(const LifecycleError::InvalidPathPattern& e) const {
-        return "invalid repository path pattern: " + e.pattern;
+        return fill("invalid repository path pattern: {}", e.pattern);
     }
     std::string operator()(const LifecycleError::ExpectedExactRuleCode& e) const {
-        return "expected one exact rule code: " + e.code;
+        return fill("expected one exact rule code: {}", e.code);
     }
     std::string operator()(const LifecycleError::InvalidInput& e) const { return e.message; }
     std::string operator()(const LifecycleError::StaleSuppression& e) const {
-        std::string symbol_part = e.symbol ? "::" + *e.symbol : std::string();
-        return "rule suppression no longer matches a finding: " + e.code + " " + e.path +
-               symbol_part + ". Remove it or update its scope. Reason: " + e.reason;
+        const std::string symbol_part = e.symbol ? "::" + *e.symbol : std::string();
+        return fill(
+            "rule suppression no longer matches a finding: {} {}{}. Remove it or update its "
+            "scope. Reason: {}",
+            e.code, e.path, symbol_part, e.reason);
     }
     std::string operator()(const LifecycleError::SerializationFailed& e) const {
-        return "serialization failed: " + e.message;
+        return fill("serialization failed: {}", e.message);
     }
     std::string operator()(const LifecycleError::CacheOperationFailed& e) const {
-        return "cache operation failed: " + e.message;
+        return fill("cache operation failed: {}", e.message);
     }
     std::string operator()(const LifecycleError::HostLaunchFailed& e) const {
-        return "could not launch custom host: " + e.message;
+        return fill("could not launch custom host: {}", e.message);
     }
     std::string operator()(const LifecycleError::HostFailed& e) const {
-        return "custom host failed: " + e.message;
+        return fill("custom host failed: {}", e.message);
     }
     std::string operator()(const LifecycleError::HostTimeout& e) const {
-        return "custom host exceeded its " + std::to_string(e.millis) + "ms execution timeout";
+        return fill("custom host exceeded its {}ms execution timeout", e.millis);
     }
     std::string operator()(const LifecycleError::HostCaptureLimit& e) const {
-        return "custom host " + std::string(to_text(e.stream)) + " exceeded its " +
-               std::to_string(e.limit) + "-byte capture limit";
+        return fill("custom host {} exceeded its {}-byte capture limit", to_text(e.stream),
+                    e.limit);
     }
     std::string operator()(const LifecycleError::HostProtocolMismatch& e) const {
-        return "incompatible custom-host protocol " + std::to_string(e.found) + "; expected " +
-               std::to_string(e.expected);
+        return fill("incompatible custom-host protocol {}; expected {}", e.found, e.expected);
     }
     std::string operator()(const LifecycleError::HostRuntimeVersionMismatch& e) const {
-        return "custom-host runtime version " + e.found + " does not match " + e.expected;
+        return fill("custom-host runtime version {} does not match {}", e.found, e.expected);
     }
     std::string operator()(const LifecycleError::InvalidHostResponse& e) const {
-        return "invalid custom-host response: " + e.message;
+        return fill("invalid custom-host response: {}", e.message);
     }
 };
 

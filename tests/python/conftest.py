@@ -1,0 +1,7 @@
+"""Shared facts about the module surface.
+
+REGISTERED_FUNCTIONS lists the host functions in the order the module offers them, each with its
+text signature; a new function is one more entry here.
+"""
+
+REGISTERED_FUNCTIONS: list[tuple[str, str]] = []

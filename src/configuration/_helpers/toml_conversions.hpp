@@ -108,31 +108,33 @@ template <class T>
 inline constexpr auto& fields = json::Record<T>::fields;
 
 template <class T>
-inline constexpr std::size_t field_count = std::tuple_size_v<std::remove_cvref_t<decltype(fields<T>)>>;
+inline constexpr std::size_t field_count =
+    std::tuple_size_v<std::remove_cvref_t<decltype(fields<T>)>>;
 
 // Reads `value` into the field at `index` of `record`, running the field's check.
 template <class T>
 TomlRead read_field(std::size_t index, const TomlValue& value, T& record) {
     TomlRead read;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (void)((index == I ? (read =
-                                  [&]() -> TomlRead {
-                                      const auto& row = std::get<I>(fields<T>);
-                                      auto& member = record.*(row.member);
-                                      if (auto converted = read_toml(value, member); !converted) {
-                                          return converted;
-                                      }
-                                      if (row.check != nullptr) {
-                                          if (auto verdict = row.check(member); !verdict) {
-                                              return toml_fail(std::move(verdict.error()));
-                                          }
-                                      }
-                                      return {};
-                                  }(),
-                              true)
+        (void)((index == I ? (
+                                 read = [&]() -> TomlRead {
+                                     const auto& row = std::get<I>(fields<T>);
+                                     auto& member = record.*(row.member);
+                                     if (auto converted = read_toml(value, member); !converted) {
+                                         return converted;
+                                     }
+                                     if (row.check != nullptr) {
+                                         if (auto verdict = row.check(member); !verdict) {
+                                             return toml_fail(std::move(verdict.error()));
+                                         }
+                                     }
+                                     return {};
+                                 }(),
+                                 true)
                            : false) ||
                ...);
-    }(std::make_index_sequence<field_count<T>>{});
+    }
+    (std::make_index_sequence<field_count<T>>{});
     return read;
 }
 
@@ -141,7 +143,8 @@ std::size_t find_field(std::string_view key) {
     std::size_t found = field_count<T>;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (void)((std::get<I>(fields<T>).matches(key) ? (found = I, true) : false) || ...);
-    }(std::make_index_sequence<field_count<T>>{});
+    }
+    (std::make_index_sequence<field_count<T>>{});
     return found;
 }
 
@@ -156,7 +159,8 @@ std::pair<std::string_view, bool> key_and_need(std::size_t index) {
                               true)
                            : false) ||
                ...);
-    }(std::make_index_sequence<field_count<T>>{});
+    }
+    (std::make_index_sequence<field_count<T>>{});
     return answer;
 }
 
@@ -171,8 +175,7 @@ TomlRead read_toml(const TomlValue& value, T& out) {
         for (const TomlEntry& entry : value.as_table()) {
             const std::size_t index = toml_record::find_field<T>(entry.key);
             if (index == count) {
-                return toml_fail(
-                    json::unknown_field(entry.key, json::Codec<T>::expected_keys()));
+                return toml_fail(json::unknown_field(entry.key, json::Codec<T>::expected_keys()));
             }
             seen.set(index);
             if (auto read = under_key(toml_record::read_field(index, entry.value, record),

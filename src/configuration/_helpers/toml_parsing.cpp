@@ -257,8 +257,8 @@ Converted convert(const toml::node& node, std::size_t depth) {
         case toml::node_type::none:
             break;
     }
-    return std::unexpected(Fault{node.source().begin.line, node.source().begin.column,
-                                 "value of an unknown kind"});
+    return std::unexpected(
+        Fault{node.source().begin.line, node.source().begin.column, "value of an unknown kind"});
 }
 
 std::string report(std::string_view text, const Fault& fault) {
@@ -309,9 +309,9 @@ std::expected<std::optional<TomlValue>, std::string> parse_toml_key(std::string_
     toml::parse_result parsed = toml::parse(text);
     if (!parsed) {
         const toml::parse_error& error = parsed.error();
-        return std::unexpected(report(text, Fault{error.source().begin.line,
-                                                  error.source().begin.column,
-                                                  std::string(error.description())}));
+        return std::unexpected(
+            report(text, Fault{error.source().begin.line, error.source().begin.column,
+                               std::string(error.description())}));
     }
     const toml::node* node = parsed.table().get(key);
     if (node == nullptr) {

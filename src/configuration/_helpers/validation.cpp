@@ -7,7 +7,7 @@
 #include "models/configuration/thresholds.hpp"
 #include "text/fill.hpp"
 #include "text/trim.hpp"
-#include "tolvi_policy/policy/main.hpp"
+#include "tolvi_policy/policy/types.hpp"
 
 namespace vesk::configuration {
 
@@ -17,7 +17,9 @@ namespace {
 
 using Checked = std::expected<void, std::string>;
 
-Checked fail(std::string message) { return std::unexpected(std::move(message)); }
+Checked fail(std::string message) {
+    return std::unexpected(std::move(message));
+}
 
 bool contains_earlier(std::span<const std::string> entries, std::size_t index) {
     return std::find(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(index),
@@ -99,8 +101,7 @@ Checked validate_relative_path(std::string_view path, std::string_view label) {
     return {};
 }
 
-Checked validate_non_overlapping_paths(std::span<const std::string> paths,
-                                       std::string_view label) {
+Checked validate_non_overlapping_paths(std::span<const std::string> paths, std::string_view label) {
     const auto inside = [](std::string_view inner, std::string_view outer) {
         return inner.size() > outer.size() && inner.starts_with(outer) &&
                inner[outer.size()] == '/';
@@ -108,8 +109,8 @@ Checked validate_non_overlapping_paths(std::span<const std::string> paths,
     for (std::size_t i = 0; i < paths.size(); ++i) {
         for (std::size_t j = i + 1; j < paths.size(); ++j) {
             if (inside(paths[i], paths[j]) || inside(paths[j], paths[i])) {
-                return fail(text::fill("{} entries must not overlap: {}, {}", label, paths[i],
-                                       paths[j]));
+                return fail(
+                    text::fill("{} entries must not overlap: {}, {}", label, paths[i], paths[j]));
             }
         }
     }
@@ -125,14 +126,14 @@ std::expected<void, std::string> validate(const models::VeskConfig& config) {
     if (config.layout.levels.empty()) {
         return fail("vesk.layout.levels must contain at least one normalized relative path");
     }
-    if (auto checked = _helpers::validate_layout_list(
-            config.layout.levels, "vesk.layout.levels", "duplicate vesk layout level: {}");
+    if (auto checked = _helpers::validate_layout_list(config.layout.levels, "vesk.layout.levels",
+                                                      "duplicate vesk layout level: {}");
         !checked) {
         return checked;
     }
-    if (auto checked = _helpers::validate_layout_list(config.layout.domain_roots,
-                                                      "vesk.layout.domain_roots",
-                                                      "duplicate vesk layout domain root: {}");
+    if (auto checked =
+            _helpers::validate_layout_list(config.layout.domain_roots, "vesk.layout.domain_roots",
+                                           "duplicate vesk layout domain root: {}");
         !checked) {
         return checked;
     }

@@ -1,6 +1,7 @@
 // The project configuration: `VeskConfig` with its layout, SQL-test and cache sections, and
-// the defaults that every key left out takes (a value-initialised record is the default). Maps are ordered by key bytes (std::string
-// compares bytes as unsigned), so they are stored, iterated and written in that order.
+// the defaults that every key left out takes (a value-initialised record is the default). Maps are
+// ordered by key bytes (std::string compares bytes as unsigned), so they are stored, iterated and
+// written in that order.
 //
 // Every key may be left out. The field tables below drive the JSON reader and writer and the
 // TOML reader alike.

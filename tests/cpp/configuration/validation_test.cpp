@@ -6,6 +6,7 @@
 
 #include "configuration/_helpers/validation.hpp"
 #include "configuration/main.hpp"
+#include "models/configuration/thresholds.hpp"
 
 namespace vesk::configuration {
 namespace {
@@ -101,30 +102,43 @@ TEST(Validate, StepsAndMessages) {
          },
          "vesk.layout.levels must contain at least one normalized relative path"},
         {"duplicate level",
-         [](VeskConfig& c) { c.layout.levels = {"staging", "staging"}; },
+         [](VeskConfig& c) {
+             c.layout.levels = {"staging", "staging"};
+         },
          "duplicate vesk layout level: staging"},
         {"path test of an entry runs before its duplicate test",
-         [](VeskConfig& c) { c.layout.levels = {"a", "b", "./a"}; },
+         [](VeskConfig& c) {
+             c.layout.levels = {"a", "b", "./a"};
+         },
          "vesk.layout.levels entries must be normalized project-relative paths"},
         {"duplicate reported before a later overlap",
-         [](VeskConfig& c) { c.layout.levels = {"a", "a/b", "a"}; },
+         [](VeskConfig& c) {
+             c.layout.levels = {"a", "a/b", "a"};
+         },
          "duplicate vesk layout level: a"},
         {"overlapping levels",
-         [](VeskConfig& c) { c.layout.levels = {"a/b", "a"}; },
+         [](VeskConfig& c) {
+             c.layout.levels = {"a/b", "a"};
+         },
          "vesk.layout.levels entries must not overlap: a/b, a"},
-        {"levels with a shared prefix pass", [](VeskConfig& c) { c.layout.levels = {"a", "ab"}; },
+        {"levels with a shared prefix pass",
+         [](VeskConfig& c) {
+             c.layout.levels = {"a", "ab"};
+         },
          ""},
-        {"bad domain root",
-         [](VeskConfig& c) { c.layout.domain_roots = {"domains/"}; },
+        {"bad domain root", [](VeskConfig& c) { c.layout.domain_roots = {"domains/"}; },
          "vesk.layout.domain_roots entries must be normalized project-relative paths"},
         {"duplicate domain root",
-         [](VeskConfig& c) { c.layout.domain_roots = {"d", "d"}; },
+         [](VeskConfig& c) {
+             c.layout.domain_roots = {"d", "d"};
+         },
          "duplicate vesk layout domain root: d"},
         {"overlapping domain roots",
-         [](VeskConfig& c) { c.layout.domain_roots = {"d", "d/e"}; },
+         [](VeskConfig& c) {
+             c.layout.domain_roots = {"d", "d/e"};
+         },
          "vesk.layout.domain_roots entries must not overlap: d, d/e"},
-        {"blank pipeline directory",
-         [](VeskConfig& c) { c.sql_tests.pipeline_directory = "  "; },
+        {"blank pipeline directory", [](VeskConfig& c) { c.sql_tests.pipeline_directory = "  "; },
          "vesk.sql_tests.pipeline_directory must be a normalized path relative to tests/unit"},
         {"absolute pipeline directory",
          [](VeskConfig& c) { c.sql_tests.pipeline_directory = "/pipelines"; },
@@ -132,7 +146,9 @@ TEST(Validate, StepsAndMessages) {
         {"nested pipeline directory",
          [](VeskConfig& c) { c.sql_tests.pipeline_directory = "pipelines/nightly"; }, ""},
         {"first unknown threshold in key order",
-         [](VeskConfig& c) { c.thresholds = {{"zz", 1}, {"aa", 2}, {"min_tests_per_model", 0}}; },
+         [](VeskConfig& c) {
+             c.thresholds = {{"zz", 1}, {"aa", 2}, {"min_tests_per_model", 0}};
+         },
          "unknown vesk thresholds: aa"},
         {"all ten threshold names",
          [](VeskConfig& c) {
@@ -142,7 +158,9 @@ TEST(Validate, StepsAndMessages) {
          },
          ""},
         {"threshold names are case-sensitive",
-         [](VeskConfig& c) { c.thresholds = {{"Min_tests_per_model", 1}}; },
+         [](VeskConfig& c) {
+             c.thresholds = {{"Min_tests_per_model", 1}};
+         },
          "unknown vesk thresholds: Min_tests_per_model"},
         {"override without paths",
          [](VeskConfig& c) {
@@ -170,8 +188,8 @@ TEST(Validate, StepsAndMessages) {
          "unknown vesk threshold override: zz"},
         {"blank override path",
          [](VeskConfig& c) {
-             c.threshold_overrides = {override_of({"models/**", "   "},
-                                                  {{"min_audits_per_model", 0}})};
+             c.threshold_overrides = {
+                 override_of({"models/**", "   "}, {{"min_audits_per_model", 0}})};
          },
          "vesk threshold override paths must be non-empty globs"},
         {"override path with a leading space is parsed untrimmed",
@@ -216,15 +234,24 @@ TEST(Validate, StepsAndMessages) {
          },
          "malformed vesk rule selector:  VTRVS"},
         {"rule option key must be an exact code",
-         [](VeskConfig& c) { c.rule_options = {{"VTRVS00", {}}}; },
+         [](VeskConfig& c) {
+             c.rule_options = {{"VTRVS00", {}}};
+         },
          "invalid vesk rule code: VTRVS00"},
         {"custom rule option key",
-         [](VeskConfig& c) { c.rule_options = {{"XVTRVA001", {{"x", json::Value(1)}}}}; }, ""},
+         [](VeskConfig& c) {
+             c.rule_options = {{"XVTRVA001", {{"x", json::Value(1)}}}};
+         },
+         ""},
         {"exception with an inexact rule",
-         [](VeskConfig& c) { c.rule_exceptions = {{"VTRVS", "models/a.sql", "legacy"}}; },
+         [](VeskConfig& c) {
+             c.rule_exceptions = {{"VTRVS", "models/a.sql", "legacy"}};
+         },
          "invalid vesk rule code: VTRVS"},
         {"exception with a blank path",
-         [](VeskConfig& c) { c.rule_exceptions = {{"VTRVS001", " ", "legacy"}}; },
+         [](VeskConfig& c) {
+             c.rule_exceptions = {{"VTRVS001", " ", "legacy"}};
+         },
          "vesk.rule_exceptions fields must be non-empty strings"},
         {"first exception's rule before the second's reason",
          [](VeskConfig& c) {
@@ -232,16 +259,25 @@ TEST(Validate, StepsAndMessages) {
          },
          "invalid vesk rule code: VTRVS1"},
         {"ignore with empty paths before its selectors",
-         [](VeskConfig& c) { c.rule_ignores = {{{"bad selector"}, {}, "generated"}}; },
+         [](VeskConfig& c) {
+             c.rule_ignores = {{{"bad selector"}, {}, "generated"}};
+         },
          "vesk.rule_ignores requires rules, paths, and reason"},
         {"ignore with a malformed selector",
-         [](VeskConfig& c) { c.rule_ignores = {{{"VTRVH", "vtrvh"}, {"gen/**"}, "generated"}}; },
+         [](VeskConfig& c) {
+             c.rule_ignores = {{{"VTRVH", "vtrvh"}, {"gen/**"}, "generated"}};
+         },
          "malformed vesk rule selector: vtrvh"},
         {"star allowance without reason",
-         [](VeskConfig& c) { c.select_star_allow = {{{"models/raw/**"}, ""}}; },
+         [](VeskConfig& c) {
+             c.select_star_allow = {{{"models/raw/**"}, ""}};
+         },
          "vesk.select_star_allow requires paths and reason"},
         {"star allowance paths are not parsed",
-         [](VeskConfig& c) { c.select_star_allow = {{{"[unclosed"}, "raw models"}}; }, ""},
+         [](VeskConfig& c) {
+             c.select_star_allow = {{{"[unclosed"}, "raw models"}};
+         },
+         ""},
         {"carried keys are never looked at",
          [](VeskConfig& c) {
              c.rule_paths = {""};

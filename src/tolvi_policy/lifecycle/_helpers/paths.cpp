@@ -1,5 +1,9 @@
 #include "tolvi_policy/lifecycle/_helpers/paths.hpp"
 
+#include <string>
+
+#include "glob/main.hpp"
+
 namespace tolvi_policy::lifecycle::_helpers {
 namespace {
 
@@ -41,6 +45,26 @@ std::expected<void, LifecycleError> validate_repository_path(std::string_view pa
             LifecycleError{LifecycleError::InvalidRepositoryPath{std::string(path)}});
     }
     return {};
+}
+
+std::expected<vesk::glob::Pattern, LifecycleError> compile_pattern(std::string_view pattern) {
+    const auto invalid = [&] {
+        return std::unexpected(
+            LifecycleError{LifecycleError::InvalidPathPattern{std::string(pattern)}});
+    };
+    if (!canonical_posix_parts(pattern)) {
+        return invalid();
+    }
+    std::string glob_text;
+    if (pattern.find('/') == std::string_view::npos && pattern != "**") {
+        glob_text = "**/";
+    }
+    glob_text += pattern;
+    auto compiled = vesk::glob::parse(glob_text, vesk::glob::Options::library());
+    if (!compiled) {
+        return invalid();
+    }
+    return std::move(*compiled);
 }
 
 }  // namespace tolvi_policy::lifecycle::_helpers

@@ -7,6 +7,7 @@
 #include <expected>
 #include <string_view>
 
+#include "glob/models.hpp"
 #include "tolvi_policy/lifecycle/errors.hpp"
 
 namespace tolvi_policy::lifecycle::_helpers {
@@ -18,5 +19,12 @@ namespace tolvi_policy::lifecycle::_helpers {
 
 // Fails with `InvalidRepositoryPath` carrying a copy of `path` when it is not a repository path.
 [[nodiscard]] std::expected<void, LifecycleError> validate_repository_path(std::string_view path);
+
+// Compiles one ignore pattern. The pattern must itself be a repository path; one without "/"
+// (other than "**") gets a leading "**/" so that it matches at any depth. Separators are
+// literal and backslashes are ordinary. A bad pattern fails with `InvalidPathPattern` naming
+// the pattern as written.
+[[nodiscard]] std::expected<vesk::glob::Pattern, LifecycleError> compile_pattern(
+    std::string_view pattern);
 
 }  // namespace tolvi_policy::lifecycle::_helpers

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "rules/_helpers/catalogue.hpp"
 #include "text/fill.hpp"
 
 namespace vesk::bindings::_helpers {
@@ -137,6 +138,10 @@ PyObject* host_result(const std::expected<std::string, std::string>& result) noe
         return value_error(result.error());
     }
     return host_text(*result);
+}
+
+PyObject* catalogue_json(PyObject* /*module*/, PyObject* /*unused*/) noexcept {
+    return guarded([] { return host_result(rules::_helpers::catalogue_json()); });
 }
 
 }  // namespace vesk::bindings::_helpers

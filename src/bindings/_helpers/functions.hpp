@@ -94,6 +94,11 @@ PyObject* host_text(std::string_view text) noexcept;
 // The operation's text as a str, or its message as a ValueError.
 PyObject* host_result(const std::expected<std::string, std::string>& result) noexcept;
 
+// The host functions, in the order the module offers them.
+
+// catalogue_json(): the built-in rule catalogue as JSON text.
+PyObject* catalogue_json(PyObject* module, PyObject* unused) noexcept;
+
 // Runs a host function's body so that no C++ exception reaches the host: running out of memory
 // becomes MemoryError and any other exception a ValueError with its text.
 template <typename Body>

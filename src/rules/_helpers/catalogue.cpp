@@ -109,7 +109,9 @@ std::expected<std::vector<models::RuleMetadata>, std::string> with_custom(
         }
         rules.push_back(custom_rule_metadata(rule));
     }
-    std::ranges::stable_sort(rules, {}, &models::RuleMetadata::code);
+    // Equal codes are refused right below, so the order among them never shows and a plain
+    // sort gives the same list as a stable one.
+    std::ranges::sort(rules, {}, &models::RuleMetadata::code);
     const auto duplicate = std::ranges::adjacent_find(
         rules, [](const models::RuleMetadata& left, const models::RuleMetadata& right) {
             return left.code == right.code;

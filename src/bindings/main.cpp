@@ -30,6 +30,8 @@ constexpr PyMethodDef host_function_without_arguments(const char* name, const ch
 PyMethodDef method_table[] = {
     host_function_without_arguments<_helpers::catalogue_json>("catalogue_json",
                                                               "catalogue_json()\n--\n\n"),
+    host_function<_helpers::selected_codes_json>("selected_codes_json",
+                                                 "selected_codes_json(request_json)\n--\n\n"),
     {nullptr, nullptr, 0, nullptr},
 };
 

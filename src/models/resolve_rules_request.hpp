@@ -5,7 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <tuple>
 #include <vector>
+
+#include "json/record.hpp"
 
 #include "models/configuration/config.hpp"
 #include "models/custom_rule.hpp"
@@ -21,3 +25,14 @@ struct ResolveRulesRequest {
 };
 
 }  // namespace vesk::models
+
+template <>
+struct vesk::json::Record<vesk::models::ResolveRulesRequest> {
+    using T = vesk::models::ResolveRulesRequest;
+    static constexpr std::string_view name = "ResolveRulesRequest";
+    static constexpr auto fields = std::tuple{
+        json::field("version", &T::version, json::required),
+        json::field("config", &T::config, json::required),
+        json::field("custom_rules", &T::custom_rules, json::required),
+    };
+};

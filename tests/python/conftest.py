@@ -6,4 +6,5 @@ text signature; a new function is one more entry here.
 
 REGISTERED_FUNCTIONS: list[tuple[str, str]] = [
     ("catalogue_json", "catalogue_json()"),
+    ("selected_codes_json", "selected_codes_json(request_json)"),
 ]

@@ -144,4 +144,16 @@ PyObject* catalogue_json(PyObject* /*module*/, PyObject* /*unused*/) noexcept {
     return guarded([] { return host_result(rules::_helpers::catalogue_json()); });
 }
 
+PyObject* selected_codes_json(PyObject* /*module*/, PyObject* const* args, Py_ssize_t nargs,
+                              PyObject* kwnames) noexcept {
+    static constexpr Parameter parameters[] = {{"request_json"}};
+    return guarded([&]() -> PyObject* {
+        auto texts = bind_text_arguments("selected_codes_json", parameters, args, nargs, kwnames);
+        if (!texts) {
+            return nullptr;
+        }
+        return host_result(rules::_helpers::selected_codes_json(*(*texts)[0]));
+    });
+}
+
 }  // namespace vesk::bindings::_helpers

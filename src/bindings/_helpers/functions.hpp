@@ -99,6 +99,10 @@ PyObject* host_result(const std::expected<std::string, std::string>& result) noe
 // catalogue_json(): the built-in rule catalogue as JSON text.
 PyObject* catalogue_json(PyObject* module, PyObject* unused) noexcept;
 
+// selected_codes_json(request_json): the rule codes a rule-selection request selects.
+PyObject* selected_codes_json(PyObject* module, PyObject* const* args, Py_ssize_t nargs,
+                              PyObject* kwnames) noexcept;
+
 // Runs a host function's body so that no C++ exception reaches the host: running out of memory
 // becomes MemoryError and any other exception a ValueError with its text.
 template <typename Body>

@@ -100,11 +100,11 @@ constexpr std::size_t kSlots = 5;
 
 class Runner {
   public:
-    Runner(const Automaton& automaton, std::string_view path) : automaton_(automaton), path_(path) {
-        for (auto& marks : marks_) {
-            marks.assign(automaton.states.size(), 0);
-        }
-    }
+    Runner(const Automaton& automaton, std::string_view path)
+        : automaton_(automaton),
+          path_(path),
+          state_count_(automaton.states.size()),
+          marks_(kSlots * automaton.states.size(), 0) {}
 
     bool run() {
         if (automaton_.pattern_count == 0) {
@@ -120,8 +120,10 @@ class Runner {
                 continue;
             }
             pending_ -= live.size();
-            const text::Decoded decoded = text::decode_utf8(path_, at);
             const char byte = path_[at];
+            const text::Decoded decoded = static_cast<unsigned char>(byte) < 0x80
+                                              ? text::Decoded{static_cast<char32_t>(byte), 1, true}
+                                              : text::decode_utf8(path_, at);
             for (std::uint32_t index : live) {
                 const State& state = automaton_.states[index];
                 switch (state.kind) {
@@ -159,10 +161,11 @@ class Runner {
         while (!stack_.empty()) {
             const std::uint32_t current = stack_.back();
             stack_.pop_back();
-            if (marks_[slot][current] == generation) {
+            std::size_t& mark = marks_[slot * state_count_ + current];
+            if (mark == generation) {
                 continue;
             }
-            marks_[slot][current] = generation;
+            mark = generation;
             const State& state = automaton_.states[current];
             switch (state.kind) {
                 case StateKind::Split:
@@ -189,7 +192,9 @@ class Runner {
     const Automaton& automaton_;
     std::string_view path_;
     std::array<std::vector<std::uint32_t>, kSlots> live_;
-    std::array<std::vector<std::size_t>, kSlots> marks_;
+    std::size_t state_count_;
+    // For each slot and state, one more than the position it was last added at.
+    std::vector<std::size_t> marks_;
     std::vector<std::uint32_t> stack_;
     std::size_t pending_ = 0;
     bool matched_ = false;

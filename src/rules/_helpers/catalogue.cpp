@@ -4,8 +4,10 @@
 #include <utility>
 #include <variant>
 
+#include "configuration/main.hpp"
 #include "json/main.hpp"
 #include "models/catalogue_response.hpp"
+#include "models/resolve_rules_request.hpp"
 #include "rules/_helpers/catalogue_table.hpp"
 #include "text/fill.hpp"
 #include "tolvi_policy/policy/main/resolve_policy.hpp"
@@ -107,7 +109,9 @@ std::expected<std::vector<models::RuleMetadata>, std::string> with_custom(
         }
         rules.push_back(custom_rule_metadata(rule));
     }
-    std::ranges::stable_sort(rules, {}, &models::RuleMetadata::code);
+    // Equal codes are refused right below, so the order among them never shows and a plain
+    // sort gives the same list as a stable one.
+    std::ranges::sort(rules, {}, &models::RuleMetadata::code);
     const auto duplicate = std::ranges::adjacent_find(
         rules, [](const models::RuleMetadata& left, const models::RuleMetadata& right) {
             return left.code == right.code;
@@ -150,6 +154,39 @@ std::string policy_error(const PolicyError& error) {
         return text::fill("vesk rule selector matches no rules: {}", unmatched->selector);
     }
     return text::fill("invalid vesk policy: {}", error.display());
+}
+
+std::expected<std::string, std::string> selected_codes_json(std::string_view request_json) {
+    auto request = json::read<models::ResolveRulesRequest>(request_json);
+    if (!request) {
+        return std::unexpected(text::fill("invalid vesk policy request: {}", request.error()));
+    }
+    if (request->version != supported_request_version) {
+        return std::unexpected(text::fill("unsupported vesk native API version {}; expected {}",
+                                          request->version, supported_request_version));
+    }
+    if (auto valid = configuration::validate(request->config); !valid) {
+        return std::unexpected(std::move(valid.error()));
+    }
+    auto rules = with_custom(request->custom_rules);
+    if (!rules) {
+        return std::unexpected(std::move(rules.error()));
+    }
+    auto selection = select(*rules, request->config.select, request->config.ignore);
+    if (!selection) {
+        return std::unexpected(std::move(selection.error()));
+    }
+    std::string out;
+    out.reserve(128);
+    out += '[';
+    for (const models::RuleMetadata* rule : *selection) {
+        if (out.size() > 1) {
+            out += ',';
+        }
+        json::append_string(out, rule->code);
+    }
+    out += ']';
+    return out;
 }
 
 }  // namespace vesk::rules::_helpers

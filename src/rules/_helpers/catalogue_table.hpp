@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace vesk::rules::_helpers {
@@ -14,6 +15,9 @@ namespace vesk::rules::_helpers {
 // The version text of the built-in rules' implementation; it also names the runtime of every
 // model's cache identity, so bumping it invalidates cached results.
 inline constexpr std::string_view builtin_implementation_fingerprint = "0.78.0";
+
+// The only request version that rule selection (and evaluation) accepts.
+inline constexpr std::uint32_t supported_request_version = 1;
 
 // Built-in and custom rule-code namespaces.
 inline constexpr std::string_view builtin_namespace = "VTRV";

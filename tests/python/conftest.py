@@ -11,6 +11,8 @@ that accept None.
 import pytest
 
 REGISTERED_FUNCTIONS: list[tuple[str, str]] = [
+    ("catalogue_json", "catalogue_json()"),
+    ("selected_codes_json", "selected_codes_json(request_json)"),
     ("render_owned_skill", "render_owned_skill(content, input_fingerprint)"),
     ("skill_freshness", "skill_freshness(content, input_fingerprint)"),
 ]

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "rules/_helpers/catalogue.hpp"
 #include "text/fill.hpp"
 #include "tolvi_policy/lifecycle/main/render_owned_skill.hpp"
 #include "tolvi_policy/lifecycle/main/skill_freshness.hpp"
@@ -143,6 +144,22 @@ PyObject* host_result(const std::expected<std::string, std::string>& result) noe
         return value_error(result.error());
     }
     return host_text(*result);
+}
+
+PyObject* catalogue_json(PyObject* /*module*/, PyObject* /*unused*/) noexcept {
+    return guarded([] { return host_result(rules::_helpers::catalogue_json()); });
+}
+
+PyObject* selected_codes_json(PyObject* /*module*/, PyObject* const* args, Py_ssize_t nargs,
+                              PyObject* kwnames) noexcept {
+    static constexpr Parameter parameters[] = {{"request_json"}};
+    return guarded([&]() -> PyObject* {
+        auto texts = bind_text_arguments("selected_codes_json", parameters, args, nargs, kwnames);
+        if (!texts) {
+            return nullptr;
+        }
+        return host_result(rules::_helpers::selected_codes_json(*(*texts)[0]));
+    });
 }
 
 PyObject* render_owned_skill(PyObject*, PyObject* const* args, Py_ssize_t nargs,

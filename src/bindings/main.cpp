@@ -21,7 +21,21 @@ constexpr PyMethodDef host_function(const char* name, const char* signature) {
             METH_FASTCALL | METH_KEYWORDS, signature};
 }
 
+// A function without parameters; the host refuses any argument with a TypeError.
+template <PyObject* (*Function)(PyObject*, PyObject*) noexcept>
+constexpr PyMethodDef host_function_without_arguments(const char* name, const char* signature) {
+    return {name, Function, METH_NOARGS, signature};
+}
+
 PyMethodDef method_table[] = {
+    host_function_without_arguments<_helpers::catalogue_json>("catalogue_json",
+                                                              "catalogue_json()\n--\n\n"),
+    host_function<_helpers::selected_codes_json>("selected_codes_json",
+                                                 "selected_codes_json(request_json)\n--\n\n"),
+    host_function<_helpers::render_owned_skill>(
+        "render_owned_skill", "render_owned_skill(content, input_fingerprint)\n--\n\n"),
+    host_function<_helpers::skill_freshness>("skill_freshness",
+                                             "skill_freshness(content, input_fingerprint)\n--\n\n"),
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "json/errors.hpp"
 #include "text/utf8.hpp"
 
@@ -32,6 +36,38 @@ bool is_stop(unsigned char c) {
 // Advances `p` to the next quote, backslash or control character (or `end`), noting whether a
 // byte with the high bit set was passed.
 void skip_plain(const char*& p, const char* end, std::uint64_t& high_bits) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the quote, the backslash and bytes below 0x20 (a signed compare
+    // against 0x20 also flags bytes of 0x80 and above, which are then looked at one by one).
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+            _mm_cmplt_epi8(chunk, space));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+        if (mask == 0) {
+            p += 16;
+            continue;
+        }
+        const int first = std::countr_zero(mask);
+        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(chunk));
+        if ((high & ((1u << first) - 1)) != 0) {
+            high_bits |= 0x80;
+        }
+        p += first;
+        if ((high >> first & 1u) == 0) {
+            return;  // a true stop byte
+        }
+        // A byte of 0x80 or above: pass the run of them and go on.
+        while (p < end && static_cast<unsigned char>(*p) >= 0x80) {
+            ++p;
+        }
+        high_bits |= 0x80;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         while (end - p >= 8) {
             std::uint64_t w = 0;

@@ -162,3 +162,44 @@ TEST(Reader, ValueKeepsKindsOrderAndLastValueOfRepeatedKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// The string scan works on whole blocks of bytes; every special byte must be found at every
+// offset inside and across blocks.
+TEST(Reader, StringScanAtEveryOffset) {
+    for (std::size_t at = 0; at < 40; ++at) {
+        const std::string base(40, 'a');
+        const auto with = [&](std::string_view piece) {
+            return "\"" + base.substr(0, at) + std::string(piece) + base.substr(at) + "\"";
+        };
+        const std::string column = " column " + std::to_string(at + 2);
+
+        auto accented = json::read<std::string>(with("\xc3\xa9"));
+        ASSERT_TRUE(accented) << at;
+        EXPECT_EQ(accented->size(), 42u) << at;
+
+        auto escaped = json::read<std::string>(with("\\n"));
+        ASSERT_TRUE(escaped) << at;
+        EXPECT_EQ((*escaped)[at], '\n') << at;
+
+        auto quote_inside = json::read_value(with("\""));
+        ASSERT_FALSE(quote_inside) << at;
+        EXPECT_EQ(quote_inside.error(),
+                  "trailing characters at line 1 column " + std::to_string(at + 3))
+            << at;
+
+        auto control = json::read_value(with("\x1f"));
+        ASSERT_FALSE(control) << at;
+        EXPECT_TRUE(control.error().ends_with(column)) << at << ": " << control.error();
+
+        auto invalid = json::read_value(with("\xc3"));
+        ASSERT_FALSE(invalid) << at;
+        EXPECT_EQ(invalid.error(), "invalid unicode code point at line 1 column 43") << at;
+
+        auto stray = json::read_value(with("\xa9\xc3\xa9"));
+        ASSERT_FALSE(stray) << at;
+    }
+}
+
+}  // namespace

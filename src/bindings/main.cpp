@@ -22,6 +22,8 @@ constexpr PyMethodDef host_function(const char* name, const char* signature) {
 }
 
 PyMethodDef method_table[] = {
+    host_function<_helpers::load_config_json>("load_config_json",
+                                              "load_config_json(project_dir)\n--\n\n"),
     {nullptr, nullptr, 0, nullptr},
 };
 

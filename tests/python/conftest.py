@@ -4,4 +4,6 @@ REGISTERED_FUNCTIONS lists the host functions in the order the module offers the
 text signature; a new function is one more entry here.
 """
 
-REGISTERED_FUNCTIONS: list[tuple[str, str]] = []
+REGISTERED_FUNCTIONS: list[tuple[str, str]] = [
+    ("load_config_json", "load_config_json(project_dir)"),
+]

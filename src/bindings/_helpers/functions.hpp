@@ -109,4 +109,10 @@ PyObject* guarded(Body&& body) noexcept {
     }
 }
 
+// The host functions, in offer order.
+
+// load_config_json(project_dir): the project's configuration as compact JSON.
+PyObject* load_config_json(PyObject* module, PyObject* const* args, Py_ssize_t nargs,
+                           PyObject* kwnames) noexcept;
+
 }  // namespace vesk::bindings::_helpers

@@ -97,6 +97,10 @@ PyObject* host_result(const std::expected<std::string, std::string>& result) noe
 // The host functions, in the order the module offers them. Each binds its text arguments, calls
 // one operation and hands back its text or its message as a ValueError.
 
+// load_config_json(project_dir): the project's configuration as compact JSON.
+PyObject* load_config_json(PyObject* module, PyObject* const* args, Py_ssize_t nargs,
+                           PyObject* kwnames) noexcept;
+
 // catalogue_json(): the built-in rule catalogue as JSON text.
 PyObject* catalogue_json(PyObject* module, PyObject* unused) noexcept;
 

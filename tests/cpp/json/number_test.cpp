@@ -35,6 +35,10 @@ TEST(Numbers, KindsAsRead) {
         {"negative underflow", "-1e-400", json::Value(-0.0)},
         {"huge negative exponent", "123e-99999999999999999999", json::Value(0.0)},
         {"smallest subnormal", "5e-324", json::Value(5e-324)},
+        // Subnormal results are values, not underflow: only a result that rounds to zero is.
+        {"subnormal", "1e-320", json::Value(1e-320)},
+        {"rounds up to the smallest subnormal", "3e-324", json::Value(5e-324)},
+        {"rounds down to zero", "2e-324", json::Value(0.0)},
         {"largest double", "1.7976931348623157e308", json::Value(1.7976931348623157e308)},
         {"correct rounding", "2.2250738585072011e-308", json::Value(2.2250738585072011e-308)},
         {"many digits", "0.1000000000000000055511151231257827021181583404541015625",

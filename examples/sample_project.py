@@ -1,5 +1,31 @@
-"""Runs the native core of vesk the way a calling program does."""
+"""Runs the native core of vesk the way a calling program does.
+
+The calling program reads the project's configuration through the module, so that it sees the
+same defaults and the same checks as the engine, and then carries it inside its requests.
+"""
+
+import json
+import pathlib
 
 from vantorel import _vesk_native
 
+PROJECT = pathlib.Path(__file__).resolve().with_name("sample_project")
+
 print(f"API_VERSION {_vesk_native.API_VERSION}")
+
+config = json.loads(_vesk_native.load_config_json(str(PROJECT)))
+print(f"configuration of {PROJECT.name}:")
+print(f"  select {config['select']}, ignore {config['ignore']}")
+print(f"  thresholds {config['thresholds']}, {len(config['threshold_overrides'])} override(s)")
+print(f"  layout levels {config['layout']['levels']}")
+print(f"  domain roots {config['layout']['domain_roots']}")
+print(f"  cache enabled {config['cache']['enabled']}")
+
+# The rules the configuration selects, described from the built-in catalogue.
+catalogue = {rule["code"]: rule for rule in json.loads(_vesk_native.catalogue_json())["rules"]}
+selection_request = {"version": _vesk_native.API_VERSION, "config": config, "custom_rules": []}
+selected = json.loads(_vesk_native.selected_codes_json(json.dumps(selection_request)))
+print(f"selected rules ({len(selected)} of {len(catalogue)}):")
+for code in selected:
+    rule = catalogue[code]
+    print(f"  {code} {rule['family']}/{rule['slug']}")

@@ -1,12 +1,13 @@
 #include "json/errors.hpp"
 
-#include "json/_helpers/text_bridge.hpp"
 #include "json/float_format.hpp"
 #include "json/writer.hpp"
+#include "text/fill.hpp"
+#include "text/quoted.hpp"
 
 namespace vesk::json {
 
-using _helpers::fill;
+using text::fill;
 
 std::string describe_bool(bool b) {
     return b ? "boolean `true`" : "boolean `false`";
@@ -31,7 +32,7 @@ std::string describe_f64(double d) {
 }
 
 std::string describe_string(std::string_view s) {
-    return "string " + _helpers::quoted(s);
+    return "string " + text::quoted(s);
 }
 
 std::string describe(const Value& value) {

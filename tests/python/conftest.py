@@ -5,6 +5,7 @@ text signature; a new function is one more entry here.
 """
 
 REGISTERED_FUNCTIONS: list[tuple[str, str]] = [
+    ("load_config_json", "load_config_json(project_dir)"),
     ("catalogue_json", "catalogue_json()"),
     ("selected_codes_json", "selected_codes_json(request_json)"),
 ]

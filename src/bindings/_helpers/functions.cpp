@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "configuration/main.hpp"
 #include "rules/_helpers/catalogue.hpp"
 #include "text/fill.hpp"
 
@@ -138,6 +139,18 @@ PyObject* host_result(const std::expected<std::string, std::string>& result) noe
         return value_error(result.error());
     }
     return host_text(*result);
+}
+
+PyObject* load_config_json(PyObject*, PyObject* const* args, Py_ssize_t nargs,
+                           PyObject* kwnames) noexcept {
+    static constexpr Parameter parameters[] = {{"project_dir"}};
+    return guarded([&]() -> PyObject* {
+        auto texts = bind_text_arguments("load_config_json", parameters, args, nargs, kwnames);
+        if (!texts) {
+            return nullptr;
+        }
+        return host_result(configuration::load_config_json(*(*texts)[0]));
+    });
 }
 
 PyObject* catalogue_json(PyObject* /*module*/, PyObject* /*unused*/) noexcept {

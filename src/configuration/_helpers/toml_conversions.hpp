@@ -111,28 +111,27 @@ template <class T>
 inline constexpr std::size_t field_count =
     std::tuple_size_v<std::remove_cvref_t<decltype(fields<T>)>>;
 
-// Reads `value` into the field at `index` of `record`, running the field's check.
+// Reads `value` into field I of `record`, then runs the field's check.
+template <class T, std::size_t I>
+TomlRead read_field_at(const TomlValue& value, T& record) {
+    const auto& row = std::get<I>(fields<T>);
+    auto& member = record.*(row.member);
+    if (auto converted = read_toml(value, member); !converted) {
+        return converted;
+    }
+    if (row.check != nullptr) {
+        if (auto verdict = row.check(member); !verdict) {
+            return toml_fail(std::move(verdict.error()));
+        }
+    }
+    return {};
+}
+
 template <class T>
 TomlRead read_field(std::size_t index, const TomlValue& value, T& record) {
     TomlRead read;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (void)((index == I ? (
-                                 read = [&]() -> TomlRead {
-                                     const auto& row = std::get<I>(fields<T>);
-                                     auto& member = record.*(row.member);
-                                     if (auto converted = read_toml(value, member); !converted) {
-                                         return converted;
-                                     }
-                                     if (row.check != nullptr) {
-                                         if (auto verdict = row.check(member); !verdict) {
-                                             return toml_fail(std::move(verdict.error()));
-                                         }
-                                     }
-                                     return {};
-                                 }(),
-                                 true)
-                           : false) ||
-               ...);
+        (void)((index == I && (read = read_field_at<T, I>(value, record), true)) || ...);
     }
     (std::make_index_sequence<field_count<T>>{});
     return read;

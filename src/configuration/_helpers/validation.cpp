@@ -46,7 +46,7 @@ Checked validate_threshold_override(const models::ThresholdOverride& entry) {
     }
     for (const auto& [name, value] : entry.thresholds) {
         const auto known = models::parse_threshold_name(name);
-        if (!known || !models::threshold_spec(*known).per_model) {
+        if (!known || !models::threshold_definition(*known).per_model) {
             return fail(text::fill("unknown vesk threshold override: {}", name));
         }
     }

@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "json/_helpers/text_bridge.hpp"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "json/errors.hpp"
+#include "text/utf8.hpp"
 
 namespace vesk::json::_helpers {
 
@@ -32,6 +36,38 @@ bool is_stop(unsigned char c) {
 // Advances `p` to the next quote, backslash or control character (or `end`), noting whether a
 // byte with the high bit set was passed.
 void skip_plain(const char*& p, const char* end, std::uint64_t& high_bits) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the quote, the backslash and bytes below 0x20 (a signed compare
+    // against 0x20 also flags bytes of 0x80 and above, which are then looked at one by one).
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+            _mm_cmplt_epi8(chunk, space));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+        if (mask == 0) {
+            p += 16;
+            continue;
+        }
+        const int first = std::countr_zero(mask);
+        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(chunk));
+        if ((high & ((1u << first) - 1)) != 0) {
+            high_bits |= 0x80;
+        }
+        p += first;
+        if ((high >> first & 1u) == 0) {
+            return;  // a true stop byte
+        }
+        // A byte of 0x80 or above: pass the run of them and go on.
+        while (p < end && static_cast<unsigned char>(*p) >= 0x80) {
+            ++p;
+        }
+        high_bits |= 0x80;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         while (end - p >= 8) {
             std::uint64_t w = 0;
@@ -89,22 +125,34 @@ std::expected<unsigned, ScanError> hex4(const char* begin, const char*& p, const
     return value;
 }
 
-void append_code_point(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+// UTF-8 check of a string's text: whole words of ASCII are skipped, each other sequence goes
+// through the shared decoder.
+bool is_utf8(std::string_view bytes) {
+    const std::size_t n = bytes.size();
+    std::size_t at = 0;
+    while (at < n) {
+        while (n - at >= 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, bytes.data() + at, 8);
+            if ((w & highs) != 0) {
+                break;
+            }
+            at += 8;
+        }
+        if (at >= n) {
+            break;
+        }
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const text::Decoded decoded = text::decode_utf8(bytes, at);
+        if (!decoded.valid) {
+            return false;
+        }
+        at += decoded.length;
     }
+    return true;
 }
 
 // `p` stands after "\u"; a leading surrogate must be followed at once by a "\u" escape of a
@@ -120,7 +168,7 @@ std::expected<void, ScanError> scan_unicode_escape(const char* begin, const char
         return std::unexpected(at_consumed(message::lone_leading_surrogate, begin, p));
     }
     if (n < 0xD800 || n > 0xDBFF) {
-        append_code_point(out, n);
+        text::append_utf8(out, n);
         return {};
     }
     for (const char expected : {'\\', 'u'}) {
@@ -139,7 +187,7 @@ std::expected<void, ScanError> scan_unicode_escape(const char* begin, const char
     if (n2 < 0xDC00 || n2 > 0xDFFF) {
         return std::unexpected(at_consumed(message::lone_leading_surrogate, begin, p));
     }
-    append_code_point(out, 0x10000 + (((n - 0xD800) << 10) | (n2 - 0xDC00)));
+    text::append_utf8(out, 0x10000 + (((n - 0xD800) << 10) | (n2 - 0xDC00)));
     return {};
 }
 
@@ -200,7 +248,7 @@ std::expected<std::string_view, ScanError> scan_string(const char* begin, const 
             ++p;
             // Escapes always produce whole UTF-8 sequences, so only raw high bytes need a check,
             // and the check of the joined text is the check of every raw run.
-            if ((high_bits & highs) != 0 && !is_valid_utf8(text)) {
+            if ((high_bits & highs) != 0 && !is_utf8(text)) {
                 return std::unexpected(at_consumed(message::invalid_unicode, begin, p));
             }
             return text;

@@ -1,10 +1,8 @@
-// The project configuration: `VeskConfig` with its layout, SQL-test and cache sections, and
-// the defaults that every key left out takes (a value-initialised record is the default). Maps are
-// ordered by key bytes (std::string compares bytes as unsigned), so they are stored, iterated and
-// written in that order.
-//
-// Every key may be left out. The field tables below drive the JSON reader and writer and the
-// TOML reader alike.
+// The project configuration: `VeskConfig` with its layout, SQL-test and cache sections. A
+// value-initialised record is the default configuration, and every key left out of a
+// configuration takes its value from there. Maps are ordered by key bytes (std::string compares
+// bytes as unsigned), so they are stored, iterated and written in that order. The field tables
+// below drive the JSON reader and writer and the TOML reader alike.
 //
 //   const VeskConfig config{};  // config.cache.enabled, four layout levels
 //   auto read = json::read<VeskConfig>(request_config_text);

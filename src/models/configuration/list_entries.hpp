@@ -3,8 +3,7 @@
 // Readers keep texts exactly as given; validation decides what is acceptable. Every key is
 // required. The field tables below drive the JSON reader and writer and the TOML reader alike.
 //
-//   auto exception =
-//   json::read<RuleException>(R"({"rule":"VTRVS001","path":"a.sql","reason":"x"})");
+//   auto entry = json::read<RuleException>(R"({"rule":"VTRVS001","path":"a.sql","reason":"x"})");
 #pragma once
 
 #include <cstdint>

@@ -25,7 +25,7 @@ enum class ThresholdName {
     max_constant_container_files,
 };
 
-struct ThresholdSpec {
+struct ThresholdDefinition {
     ThresholdName name;
     std::string_view text;
     std::uint32_t default_value;
@@ -33,7 +33,7 @@ struct ThresholdSpec {
     bool per_model;
 };
 
-inline constexpr std::array<ThresholdSpec, 10> threshold_specs{{
+inline constexpr std::array<ThresholdDefinition, 10> threshold_table{{
     {ThresholdName::min_tests_per_model, "min_tests_per_model", 1, true},
     {ThresholdName::min_audits_per_model, "min_audits_per_model", 1, true},
     {ThresholdName::min_custom_rule_test_cases, "min_custom_rule_test_cases", 1, false},
@@ -48,31 +48,31 @@ inline constexpr std::array<ThresholdSpec, 10> threshold_specs{{
     {ThresholdName::max_constant_container_files, "max_constant_container_files", 10, false},
 }};
 
-[[nodiscard]] constexpr const ThresholdSpec& threshold_spec(ThresholdName name) {
-    return threshold_specs[static_cast<std::size_t>(name)];
+[[nodiscard]] constexpr const ThresholdDefinition& threshold_definition(ThresholdName name) {
+    return threshold_table[static_cast<std::size_t>(name)];
 }
 
 [[nodiscard]] constexpr std::string_view to_text(ThresholdName name) {
-    return threshold_spec(name).text;
+    return threshold_definition(name).text;
 }
 
 [[nodiscard]] constexpr std::uint32_t threshold_default(ThresholdName name) {
-    return threshold_spec(name).default_value;
+    return threshold_definition(name).default_value;
 }
 
 // The threshold spelled exactly `text` (byte for byte), if it is one of the ten.
 [[nodiscard]] constexpr std::optional<ThresholdName> parse_threshold_name(std::string_view text) {
-    for (const ThresholdSpec& spec : threshold_specs) {
-        if (spec.text == text) {
-            return spec.name;
+    for (const ThresholdDefinition& row : threshold_table) {
+        if (row.text == text) {
+            return row.name;
         }
     }
     return std::nullopt;
 }
 
 static_assert([] {
-    for (std::size_t i = 0; i < threshold_specs.size(); ++i) {
-        if (static_cast<std::size_t>(threshold_specs[i].name) != i) {
+    for (std::size_t i = 0; i < threshold_table.size(); ++i) {
+        if (static_cast<std::size_t>(threshold_table[i].name) != i) {
             return false;
         }
     }

@@ -152,8 +152,8 @@ TEST(Validate, StepsAndMessages) {
          "unknown vesk thresholds: aa"},
         {"all ten threshold names",
          [](VeskConfig& c) {
-             for (const auto& spec : models::threshold_specs) {
-                 c.thresholds[std::string(spec.text)] = 4294967295U;
+             for (const auto& row : models::threshold_table) {
+                 c.thresholds[std::string(row.text)] = 4294967295U;
              }
          },
          ""},

@@ -4,6 +4,7 @@ The calling program reads the project's configuration through the module, so tha
 same defaults and the same checks as the engine, and then carries it inside its requests.
 """
 
+import hashlib
 import json
 import pathlib
 
@@ -29,3 +30,13 @@ print(f"selected rules ({len(selected)} of {len(catalogue)}):")
 for code in selected:
     rule = catalogue[code]
     print(f"  {code} {rule['family']}/{rule['slug']}")
+
+# A generated skill text is stamped with an ownership marker that records what it was generated
+# from; later runs check whether the copy in the project is still the one they would write.
+skill = "# Checking models with vesk\n\nRun the policy checks before every commit.\n"
+inputs = hashlib.sha256(skill.encode()).hexdigest()
+stamped = _vesk_native.render_owned_skill(skill, inputs)
+print(stamped.splitlines()[-1])
+print(f"skill freshness: {_vesk_native.skill_freshness(stamped, inputs)}")
+print(f"after an edit: {_vesk_native.skill_freshness(stamped.replace('every', 'each'), inputs)}")
+print(f"no file yet: {_vesk_native.skill_freshness(None, inputs)}")

@@ -34,6 +34,10 @@ PyMethodDef method_table[] = {
                                                               "catalogue_json()\n--\n\n"),
     host_function<_helpers::selected_codes_json>("selected_codes_json",
                                                  "selected_codes_json(request_json)\n--\n\n"),
+    host_function<_helpers::render_owned_skill>(
+        "render_owned_skill", "render_owned_skill(content, input_fingerprint)\n--\n\n"),
+    host_function<_helpers::skill_freshness>("skill_freshness",
+                                             "skill_freshness(content, input_fingerprint)\n--\n\n"),
     {nullptr, nullptr, 0, nullptr},
 };
 

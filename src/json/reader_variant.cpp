@@ -36,10 +36,11 @@ Result<std::size_t> Reader::read_variant(std::span<const std::string_view> names
     }
     skip_whitespace();
     if (p_ == end_) {
-        return std::unexpected(fail_at_peek(message::eof_value));
+        return std::unexpected(fail_at_peek(message::eof_object));
     }
     if (*p_ != '"') {
-        return std::unexpected(fail_at_peek(message::expected_value));
+        return std::unexpected(
+            fail_at_peek(*p_ == '}' ? message::expected_value : message::key_must_be_string));
     }
     ++p_;
     auto text = scan_string();

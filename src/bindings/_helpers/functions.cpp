@@ -5,12 +5,18 @@
 #include "configuration/main.hpp"
 #include "rules/_helpers/catalogue.hpp"
 #include "text/fill.hpp"
+#include "tolvi_policy/lifecycle/main/render_owned_skill.hpp"
+#include "tolvi_policy/lifecycle/main/skill_freshness.hpp"
 
 namespace vesk::bindings::_helpers {
 
 namespace {
 
 using text::fill;
+
+// Who owns the skill texts this module stamps, and which generator stamped them.
+constexpr std::string_view skill_owner = "vantorel";
+constexpr std::string_view skill_identity = "vantorel-vesk";
 
 HostErrorSet type_error(std::string_view message) noexcept {
     OwnedRef text(
@@ -166,6 +172,38 @@ PyObject* selected_codes_json(PyObject* /*module*/, PyObject* const* args, Py_ss
             return nullptr;
         }
         return host_result(rules::_helpers::selected_codes_json(*(*texts)[0]));
+    });
+}
+
+PyObject* render_owned_skill(PyObject*, PyObject* const* args, Py_ssize_t nargs,
+                             PyObject* kwnames) noexcept {
+    static constexpr Parameter parameters[] = {{"content"}, {"input_fingerprint"}};
+    return guarded([&]() -> PyObject* {
+        auto texts = bind_text_arguments("render_owned_skill", parameters, args, nargs, kwnames);
+        if (!texts) {
+            return nullptr;
+        }
+        const auto stamped = tolvi_policy::lifecycle::render_owned_skill(
+            skill_owner, skill_identity, *(*texts)[1], *(*texts)[0]);
+        if (!stamped) {
+            // The library's own text, without a prefix of ours.
+            return value_error(stamped.error().display());
+        }
+        return host_text(*stamped);
+    });
+}
+
+PyObject* skill_freshness(PyObject*, PyObject* const* args, Py_ssize_t nargs,
+                          PyObject* kwnames) noexcept {
+    static constexpr Parameter parameters[] = {{"content", true}, {"input_fingerprint"}};
+    return guarded([&]() -> PyObject* {
+        auto texts = bind_text_arguments("skill_freshness", parameters, args, nargs, kwnames);
+        if (!texts) {
+            return nullptr;
+        }
+        const auto freshness = tolvi_policy::lifecycle::skill_freshness(
+            (*texts)[0], skill_owner, skill_identity, *(*texts)[1]);
+        return host_text(tolvi_policy::lifecycle::to_text(freshness));
     });
 }
 

@@ -94,6 +94,27 @@ PyObject* host_text(std::string_view text) noexcept;
 // The operation's text as a str, or its message as a ValueError.
 PyObject* host_result(const std::expected<std::string, std::string>& result) noexcept;
 
+// The host functions, in the order the module offers them. Each binds its text arguments, calls
+// one operation and hands back its text or its message as a ValueError.
+
+// load_config_json(project_dir): the project's configuration as compact JSON.
+PyObject* load_config_json(PyObject* module, PyObject* const* args, Py_ssize_t nargs,
+                           PyObject* kwnames) noexcept;
+
+// catalogue_json(): the built-in rule catalogue as JSON text.
+PyObject* catalogue_json(PyObject* module, PyObject* unused) noexcept;
+
+// selected_codes_json(request_json): the rule codes a rule-selection request selects.
+PyObject* selected_codes_json(PyObject* module, PyObject* const* args, Py_ssize_t nargs,
+                              PyObject* kwnames) noexcept;
+
+// render_owned_skill(content, input_fingerprint) and skill_freshness(content, input_fingerprint):
+// the library's skill functions for the fixed owner and identity.
+PyObject* render_owned_skill(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
+                             PyObject* kwnames) noexcept;
+PyObject* skill_freshness(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
+                          PyObject* kwnames) noexcept;
+
 // Runs a host function's body so that no C++ exception reaches the host: running out of memory
 // becomes MemoryError and any other exception a ValueError with its text.
 template <typename Body>
@@ -108,18 +129,5 @@ PyObject* guarded(Body&& body) noexcept {
         return value_error("unexpected failure inside the vesk native core");
     }
 }
-
-// The host functions, in offer order.
-
-// load_config_json(project_dir): the project's configuration as compact JSON.
-PyObject* load_config_json(PyObject* module, PyObject* const* args, Py_ssize_t nargs,
-                           PyObject* kwnames) noexcept;
-
-// catalogue_json(): the built-in rule catalogue as JSON text.
-PyObject* catalogue_json(PyObject* module, PyObject* unused) noexcept;
-
-// selected_codes_json(request_json): the rule codes a rule-selection request selects.
-PyObject* selected_codes_json(PyObject* module, PyObject* const* args, Py_ssize_t nargs,
-                              PyObject* kwnames) noexcept;
 
 }  // namespace vesk::bindings::_helpers

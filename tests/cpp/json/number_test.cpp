@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "json/main.hpp"
+#include "records.hpp"
 
 namespace json = vesk::json;
 
@@ -55,20 +56,8 @@ TEST(Numbers, KindsAsRead) {
     }
 }
 
-struct Case {
-    std::string_view name;
-    std::string_view input;
-    std::string_view expected;
-};
-
-template <class T>
-void expect_failures(std::span<const Case> cases) {
-    for (const Case& c : cases) {
-        auto value = json::read<T>(c.input);
-        ASSERT_FALSE(value) << c.name;
-        EXPECT_EQ(value.error(), c.expected) << c.name;
-    }
-}
+using records::Case;
+using records::expect_failures;
 
 TEST(Numbers, UnsignedMembersRejectOtherKinds) {
     const Case u32_cases[] = {

@@ -299,7 +299,7 @@ const Node* Parser::parse_parenthesized() {
 const Node* Parser::parse_case() {
     auto* node = make<Case>(peek().position);
     advance();  // CASE
-    if (!at_keyword(Keyword::When)) {
+    if (!at_keyword(Keyword::When) && !at_keyword(Keyword::End)) {
         node->operand = parse_expr();
         if (node->operand == nullptr) {
             return nullptr;

@@ -118,14 +118,46 @@ bool Parser::at_any_name(std::size_t ahead) const {
            kind == TokenKind::BacktickIdentifier;
 }
 
+// Whether the parenthesis at `ahead` holds a query rather than an expression or a nested join.
+// Behind a run of parentheses the innermost one holds a query when a SELECT, WITH or VALUES
+// follows it; each enclosing one then holds a query only when what follows the inner one's
+// closing parenthesis continues a query (its own closing parenthesis, a set operator, ORDER BY,
+// LIMIT, ...). So ((SELECT 1) UNION (SELECT 2)) is a query, ((SELECT 1) + 1) an expression and
+// ((SELECT 1) t JOIN u ON ...) a nested join.
 bool Parser::parenthesis_opens_query(std::size_t ahead) const {
-    std::size_t at_token = ahead;
-    while (at(TokenKind::LeftParen, at_token)) {
-        ++at_token;
+    // A run longer than the nesting limit fails on depth whatever it opens, so the look-ahead
+    // stops there and stays linear over the text.
+    std::size_t run = 0;
+    while (at(TokenKind::LeftParen, ahead + run) && run <= max_nesting_depth) {
+        ++run;
     }
-    return at_token > ahead &&
-           (at_keyword(Keyword::Select, at_token) || at_keyword(Keyword::With, at_token) ||
-            at_keyword(Keyword::Values, at_token));
+    const std::size_t inside = ahead + run;
+    if (run == 0 || !(at_keyword(Keyword::Select, inside) || at_keyword(Keyword::With, inside) ||
+                      at_keyword(Keyword::Values, inside))) {
+        return false;
+    }
+    std::size_t at_token = inside;
+    for (std::size_t level = run - 1; level > 0; --level) {
+        for (int depth = 1; depth > 0; ++at_token) {
+            const TokenKind kind = peek(at_token).kind;
+            if (kind == TokenKind::End) {
+                return true;  // unbalanced: the query grammar reports it
+            }
+            depth += kind == TokenKind::LeftParen ? 1 : kind == TokenKind::RightParen ? -1 : 0;
+        }
+        const Token& next = peek(at_token);
+        const bool continues_query =
+            next.kind == TokenKind::RightParen ||
+            (next.kind == TokenKind::Word &&
+             (next.keyword == Keyword::Union || next.keyword == Keyword::Except ||
+              next.keyword == Keyword::Minus || next.keyword == Keyword::Intersect ||
+              next.keyword == Keyword::Order || next.keyword == Keyword::Limit ||
+              next.keyword == Keyword::Offset || next.keyword == Keyword::Fetch));
+        if (!continues_query) {
+            return false;
+        }
+    }
+    return true;
 }
 
 Ident Parser::take_ident() {

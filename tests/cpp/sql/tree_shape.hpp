@@ -5,10 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "sql/main.hpp"
+
+namespace vesk::sql {
+
+inline void PrintTo(const Position& position, std::ostream* out) {
+    *out << "line " << position.line << ", column " << position.column;
+}
+
+}  // namespace vesk::sql
 
 namespace vesk::sql::testing {
 

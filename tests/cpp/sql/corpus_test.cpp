@@ -44,7 +44,19 @@ std::vector<fs::path> model_files() {
     return sql_files(fs::path(VESK_SOURCE_DIR) / "tests" / "cpp" / "sql" / "models");
 }
 
-TEST(SqlCorpus, EveryQueryParsesAsOneQueryStatement) {
+// render(parse(render(q))) == render(q) for every statement of the file.
+void expect_fixed_point(const fs::path& file, const ParsedSql& parsed) {
+    for (const Node* statement : parsed.statements()) {
+        const std::string first = render(*statement);
+        auto again = parse_sql(first);
+        ASSERT_TRUE(again.has_value()) << file.filename() << ": " << again.error().message << "\n"
+                                       << first;
+        ASSERT_EQ(again->statements().size(), 1u) << file.filename();
+        EXPECT_EQ(render(*again->statements()[0]), first) << file.filename();
+    }
+}
+
+TEST(SqlCorpus, EveryQueryParsesAsOneQueryAndRendersToAFixedPoint) {
     const auto files = corpus_files();
     if (files.empty()) {
         GTEST_SKIP() << "shared SQL corpus not found under " << VESK_SHARED_DIR;
@@ -56,6 +68,7 @@ TEST(SqlCorpus, EveryQueryParsesAsOneQueryStatement) {
         ASSERT_TRUE(parsed.has_value()) << file.filename() << ": " << parsed.error().message;
         ASSERT_EQ(parsed->statements().size(), 1u) << file.filename();
         EXPECT_NE(node_cast<Query>(parsed->statements()[0]), nullptr) << file.filename();
+        expect_fixed_point(file, *parsed);
     }
 }
 
@@ -65,7 +78,7 @@ TEST(SqlCorpus, EveryQueryParsesAsOneQueryStatement) {
 namespace vesk::sql {
 namespace {
 
-TEST(ModelSet, EveryModelParsesAsOneQueryWithItsCtes) {
+TEST(ModelSet, EveryModelParsesWithItsCtesAndRendersToAFixedPoint) {
     const auto files = model_files();
     ASSERT_GE(files.size(), 8u);
     for (const fs::path& file : files) {
@@ -77,6 +90,7 @@ TEST(ModelSet, EveryModelParsesAsOneQueryWithItsCtes) {
         ASSERT_NE(query, nullptr) << file.filename();
         ASSERT_NE(query->with, nullptr) << file.filename();
         EXPECT_GE(query->with->ctes.size(), 2u) << file.filename();
+        expect_fixed_point(file, *parsed);
     }
 }
 

@@ -121,6 +121,26 @@ TEST(Depth, LongFlatChainsParse) {
     }
 }
 
+TEST(Depth, DeepTreesRenderAndWalkWithoutRecursion) {
+    const std::string chains[] = {
+        repeat("SELECT 1 UNION ALL ", 20000) + "SELECT 1",
+        "SELECT " + repeat("a + ", 20000) + "a",
+        "SELECT * FROM t WHERE " + repeat("a = 1 AND ", 20000) + "TRUE",
+    };
+    for (const std::string& text : chains) {
+        auto parsed = parse_sql(text);
+        ASSERT_TRUE(parsed.has_value()) << parsed.error().message;
+        const std::string rendered = render(*parsed->statements()[0]);
+        EXPECT_GT(rendered.size(), 20000u * 4);
+        std::size_t visited = 0;
+        walk(*parsed->statements()[0], [&](const Node&) {
+            ++visited;
+            return WalkControl::Continue;
+        });
+        EXPECT_GT(visited, 20000u);
+    }
+}
+
 TEST(Depth, ChainsAreLeftDeep) {
     auto parsed = testing::parse_one_query(repeat("SELECT 1 UNION ALL ", 9999) + "SELECT 1");
     ASSERT_NE(parsed.query, nullptr) << parsed.error;

@@ -7,11 +7,11 @@ namespace vesk::sql::_helpers {
 
 // name(args) and what follows it. With `first_args`, the caller has already read "(" and the
 // first argument.
-const Node* Parser::parse_function(const std::vector<Ident>& name, Position at_position,
-                                   std::vector<FunctionArg>* first_args) {
+const Node* Parser::parse_function(const List<Ident>& name, Position at_position,
+                                   List<FunctionArg>* first_args) {
     auto* call = make<Function>(at_position);
     call->name = copy(name);
-    std::vector<FunctionArg> args;
+    List<FunctionArg> args(&scratch_);
     if (first_args != nullptr) {
         args = *first_args;
         if (accept(TokenKind::Comma) && !parse_function_args(args, true, call)) {
@@ -40,8 +40,7 @@ const Node* Parser::parse_function(const std::vector<Ident>& name, Position at_p
 
 // Arguments up to (not including) the closing parenthesis. With `call`, also the clauses a
 // call may hold after its arguments: IGNORE / RESPECT NULLS and ORDER BY.
-bool Parser::parse_function_args(std::vector<FunctionArg>& args, bool allow_call_clauses,
-                                 Function* call) {
+bool Parser::parse_function_args(List<FunctionArg>& args, bool allow_call_clauses, Function* call) {
     if (!at(TokenKind::RightParen)) {
         do {
             FunctionArg arg;

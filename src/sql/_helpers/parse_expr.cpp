@@ -200,7 +200,25 @@ const Node* Parser::parse_expr(Precedence min) {
     if (!guard.ok()) {
         return nullptr;
     }
-    return parse_operand(min);
+    // Inside parentheses, calls and the like, a colon is a path again even within [ ].
+    const bool outer_slice = colon_is_slice_;
+    colon_is_slice_ = false;
+    const Node* expr = parse_operand(min);
+    colon_is_slice_ = outer_slice;
+    return expr;
+}
+
+// One bound of [lower:upper]: there a colon ends the bound instead of starting a path.
+const Node* Parser::parse_slice_bound() {
+    DepthGuard guard(*this);
+    if (!guard.ok()) {
+        return nullptr;
+    }
+    const bool outer_slice = colon_is_slice_;
+    colon_is_slice_ = true;
+    const Node* bound = parse_operand(Precedence::Lowest);
+    colon_is_slice_ = outer_slice;
+    return bound;
 }
 
 const Node* Parser::parse_operand(Precedence min) {
@@ -369,10 +387,16 @@ const Node* Parser::parse_prefix() {
             break;
     }
     if (op) {
+        // The operand is one more level, read like parse_expr does but within the same
+        // brackets, so that in a[-x:y] the colon still ends the bound.
+        DepthGuard guard(*this);
+        if (!guard.ok()) {
+            return nullptr;
+        }
         advance();
         auto* unary = make<UnaryOperation>(token.position);
         unary->op = *op;
-        unary->operand = parse_expr(operand_precedence);
+        unary->operand = parse_operand(operand_precedence);
         return unary->operand == nullptr ? nullptr : unary;
     }
     const Node* primary = parse_primary();
@@ -396,18 +420,15 @@ const Node* Parser::parse_postfix(const Node* expr) {
             advance();
             auto* subscript = make<Subscript>(expr->position);
             subscript->expr = expr;
-            const bool outer_slice = colon_is_slice_;
-            colon_is_slice_ = true;
             if (!at(TokenKind::Colon)) {
-                subscript->index = parse_expr();
+                subscript->index = parse_slice_bound();
             }
             if (!failed() && accept(TokenKind::Colon)) {
                 subscript->slice = true;
                 if (!at(TokenKind::RightBracket)) {
-                    subscript->upper = parse_expr();
+                    subscript->upper = parse_slice_bound();
                 }
             }
-            colon_is_slice_ = outer_slice;
             if (failed() || !expect(TokenKind::RightBracket)) {
                 return nullptr;
             }
@@ -420,7 +441,7 @@ const Node* Parser::parse_postfix(const Node* expr) {
                 collate->collation_literal = text_of(peek());
                 advance();
             } else if (at_any_name()) {
-                std::vector<Ident> name;
+                List<Ident> name(&scratch_);
                 parse_name(name);
                 collate->collation = copy(name);
             } else {
@@ -457,7 +478,7 @@ const Node* Parser::parse_postfix(const Node* expr) {
 const Node* Parser::parse_json_access(const Node* expr) {
     auto* access = make<JsonAccess>(expr->position);
     access->expr = expr;
-    std::vector<JsonPathElement> path;
+    List<JsonPathElement> path(&scratch_);
     advance();  // :
     path.push_back(JsonPathElement{JsonStep::ColonKey, take_ident(), nullptr});
     while (true) {
@@ -466,10 +487,7 @@ const Node* Parser::parse_json_access(const Node* expr) {
             path.push_back(JsonPathElement{JsonStep::DotKey, take_ident(), nullptr});
         } else if (at(TokenKind::LeftBracket)) {
             advance();
-            const bool outer_slice = colon_is_slice_;
-            colon_is_slice_ = false;
             const Node* index = parse_expr();
-            colon_is_slice_ = outer_slice;
             if (index == nullptr || !expect(TokenKind::RightBracket)) {
                 return nullptr;
             }
@@ -483,7 +501,7 @@ const Node* Parser::parse_json_access(const Node* expr) {
 }
 
 // One or more expressions separated by commas, appended to `items`; returns the last one.
-const Node* Parser::parse_expr_list(std::vector<const Node*>& items) {
+const Node* Parser::parse_expr_list(List<const Node*>& items) {
     const Node* item = nullptr;
     do {
         item = parse_expr();
@@ -496,7 +514,7 @@ const Node* Parser::parse_expr_list(std::vector<const Node*>& items) {
 }
 
 bool Parser::parse_expressions(NodeList& out) {
-    std::vector<const Node*> items;
+    List<const Node*> items(&scratch_);
     if (parse_expr_list(items) == nullptr) {
         return false;
     }

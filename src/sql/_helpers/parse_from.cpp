@@ -10,7 +10,7 @@ bool Parser::parse_from_entry(FromEntry& entry) {
     if (entry.relation == nullptr) {
         return false;
     }
-    std::vector<Join> joins;
+    List<Join> joins(&scratch_);
     while (true) {
         Join join;
         join.position = peek().position;
@@ -242,7 +242,7 @@ const Node* Parser::parse_relation() {
     } else if (at_name() || (lateral && at_any_name())) {
         auto* table = make<TableRef>(peek().position);
         table->lateral = lateral;
-        std::vector<Ident> name;
+        List<Ident> name(&scratch_);
         if (!parse_name(name)) {
             return nullptr;
         }
@@ -250,7 +250,7 @@ const Node* Parser::parse_relation() {
         if (at(TokenKind::LeftParen)) {
             advance();
             table->has_args = true;
-            std::vector<FunctionArg> args;
+            List<FunctionArg> args(&scratch_);
             if (!parse_function_args(args, false, nullptr) || !expect(TokenKind::RightParen)) {
                 return nullptr;
             }
@@ -355,7 +355,7 @@ const Node* Parser::parse_pivot(const Node* source) {
     advance();  // PIVOT
     advance();  // (
     auto value_list = [&](std::span<const PivotValue>& out) {
-        std::vector<PivotValue> values;
+        List<PivotValue> values(&scratch_);
         do {
             PivotValue value;
             value.expr = parse_expr();
@@ -379,7 +379,7 @@ const Node* Parser::parse_pivot(const Node* source) {
     if (!value_list(pivot->aggregates) || !expect_keyword(Keyword::For)) {
         return nullptr;
     }
-    std::vector<Ident> column;
+    List<Ident> column(&scratch_);
     if (!at_any_name()) {
         return fail_expected("a column name");
     }
@@ -442,10 +442,10 @@ const Node* Parser::parse_unpivot(const Node* source) {
     if (!expect_keyword(Keyword::In) || !expect(TokenKind::LeftParen)) {
         return nullptr;
     }
-    std::vector<UnpivotColumn> columns;
+    List<UnpivotColumn> columns(&scratch_);
     do {
         UnpivotColumn column;
-        std::vector<Ident> name;
+        List<Ident> name(&scratch_);
         if (!at_any_name()) {
             return fail_expected("a column name");
         }
@@ -470,7 +470,7 @@ const Node* Parser::parse_unpivot(const Node* source) {
 }
 
 // A dotted name whose first part the caller has checked; later parts may be any word.
-bool Parser::parse_name(std::vector<Ident>& parts) {
+bool Parser::parse_name(List<Ident>& parts) {
     parts.push_back(take_ident());
     while (at(TokenKind::Dot) && at_any_name(1)) {
         advance();
@@ -483,7 +483,7 @@ bool Parser::parse_column_list(Name& out) {
     if (!expect(TokenKind::LeftParen)) {
         return false;
     }
-    std::vector<Ident> columns;
+    List<Ident> columns(&scratch_);
     do {
         if (!at_any_name()) {
             fail_expected("a column name");

@@ -228,7 +228,8 @@ const Node* Parser::parse_keyword_expression(bool& handled) {
         default:
             if (is_niladic(token.keyword) && !call) {
                 auto* function = make<Function>(token.position);
-                std::vector<Ident> name{take_ident()};
+                List<Ident> name(&scratch_);
+                name.push_back(take_ident());
                 function->name = copy(name);
                 function->parentheses = false;
                 return function;
@@ -252,7 +253,7 @@ const Node* Parser::parse_keyword_expression(bool& handled) {
 const Node* Parser::parse_name_expression() {
     const Token& first = peek();
     const Keyword keyword = first.kind == TokenKind::Word ? first.keyword : Keyword::None;
-    std::vector<Ident> parts;
+    List<Ident> parts(&scratch_);
     parse_name(parts);
     if (at(TokenKind::LeftParen)) {
         if (parts.size() == 1 && keyword == Keyword::Substring) {
@@ -282,7 +283,7 @@ const Node* Parser::parse_parenthesized() {
         return subquery->query == nullptr ? nullptr : subquery;
     }
     advance();
-    std::vector<const Node*> items;
+    List<const Node*> items(&scratch_);
     if (parse_expr_list(items) == nullptr || !expect(TokenKind::RightParen)) {
         return nullptr;
     }
@@ -305,7 +306,7 @@ const Node* Parser::parse_case() {
             return nullptr;
         }
     }
-    std::vector<CaseWhen> whens;
+    List<CaseWhen> whens(&scratch_);
     while (accept_keyword(Keyword::When)) {
         CaseWhen when;
         when.condition = parse_expr();
@@ -387,15 +388,15 @@ const Node* Parser::parse_extract() {
 }
 
 // SUBSTRING(expr FROM start [FOR length]); SUBSTRING(expr, start, length) is a plain call.
-const Node* Parser::parse_substring(const std::vector<Ident>& name, Position at_position) {
+const Node* Parser::parse_substring(const List<Ident>& name, Position at_position) {
     advance();  // (
     const Node* first = parse_expr();
     if (first == nullptr) {
         return nullptr;
     }
     if (!at_keyword(Keyword::From) && !at_keyword(Keyword::For)) {
-        std::vector<FunctionArg> args{
-            FunctionArg{ArgumentKind::Expression, {}, {}, first, {}, first->position}};
+        List<FunctionArg> args(
+            {FunctionArg{ArgumentKind::Expression, {}, {}, first, {}, first->position}}, &scratch_);
         return parse_function(name, at_position, &args);
     }
     auto* substring = make<Substring>(at_position);
@@ -417,7 +418,7 @@ const Node* Parser::parse_substring(const std::vector<Ident>& name, Position at_
 
 // TRIM([BOTH | LEADING | TRAILING] [characters] FROM expr); TRIM(expr [, characters]) is a
 // plain call.
-const Node* Parser::parse_trim(const std::vector<Ident>& name, Position at_position) {
+const Node* Parser::parse_trim(const List<Ident>& name, Position at_position) {
     advance();  // (
     auto* trim = make<Trim>(at_position);
     if (at_keyword(Keyword::Both) || at_keyword(Keyword::Leading) ||
@@ -441,8 +442,9 @@ const Node* Parser::parse_trim(const std::vector<Ident>& name, Position at_posit
             return nullptr;
         }
         if (!accept_keyword(Keyword::From)) {
-            std::vector<FunctionArg> args{
-                FunctionArg{ArgumentKind::Expression, {}, {}, first, {}, first->position}};
+            List<FunctionArg> args(
+                {FunctionArg{ArgumentKind::Expression, {}, {}, first, {}, first->position}},
+                &scratch_);
             return parse_function(name, at_position, &args);
         }
         trim->characters = first;
@@ -457,7 +459,8 @@ const Node* Parser::parse_trim(const std::vector<Ident>& name, Position at_posit
 // POSITION(needle IN haystack); POSITION(a, b) is a plain call.
 const Node* Parser::parse_string_position() {
     const Token& name_token = peek();
-    std::vector<Ident> name{take_ident()};
+    List<Ident> name(&scratch_);
+    name.push_back(take_ident());
     advance();  // (
     // The needle binds tighter than IN, so IN ends it.
     const Node* needle = parse_expr(Precedence::Bitwise);
@@ -465,8 +468,9 @@ const Node* Parser::parse_string_position() {
         return nullptr;
     }
     if (!accept_keyword(Keyword::In)) {
-        std::vector<FunctionArg> args{
-            FunctionArg{ArgumentKind::Expression, {}, {}, needle, {}, needle->position}};
+        List<FunctionArg> args(
+            {FunctionArg{ArgumentKind::Expression, {}, {}, needle, {}, needle->position}},
+            &scratch_);
         return parse_function(name, name_token.position, &args);
     }
     auto* position = make<StringPosition>(name_token.position);
@@ -483,12 +487,9 @@ const Node* Parser::parse_array_literal(bool keyword, Position at_position) {
     auto* array = make<Array>(at_position);
     array->keyword = keyword;
     advance();  // [
-    const bool outer_slice = colon_is_slice_;
-    colon_is_slice_ = false;
     if (!at(TokenKind::RightBracket) && !parse_expressions(array->items)) {
         return nullptr;
     }
-    colon_is_slice_ = outer_slice;
     return expect(TokenKind::RightBracket) ? array : nullptr;
 }
 

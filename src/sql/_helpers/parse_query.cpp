@@ -56,7 +56,7 @@ bool Parser::parse_with(const With*& out) {
     advance();  // WITH
     auto* with = make_plain<With>();
     with->recursive = accept_keyword(Keyword::Recursive);
-    std::vector<Cte> ctes;
+    List<Cte> ctes(&scratch_);
     do {
         if (!at_name()) {
             fail_expected("a CTE name");
@@ -171,7 +171,7 @@ const Node* Parser::parse_query_primary() {
     if (at_keyword(Keyword::Table) && at_name(1)) {
         advance();
         auto* table = make<TableBody>(first.position);
-        std::vector<Ident> name;
+        List<Ident> name(&scratch_);
         if (!parse_name(name)) {
             return nullptr;
         }
@@ -184,7 +184,7 @@ const Node* Parser::parse_query_primary() {
 const Node* Parser::parse_values() {
     auto* values = make<Values>(peek().position);
     advance();  // VALUES
-    std::vector<const Node*> rows;
+    List<const Node*> rows(&scratch_);
     do {
         const Token& start = peek();
         auto* row = make<Tuple>(start.position);
@@ -192,7 +192,7 @@ const Node* Parser::parse_values() {
         if (!expect(TokenKind::LeftParen)) {
             return nullptr;
         }
-        std::vector<const Node*> items;
+        List<const Node*> items(&scratch_);
         if (!at(TokenKind::RightParen) && parse_expr_list(items) == nullptr) {
             return nullptr;
         }
@@ -207,7 +207,7 @@ const Node* Parser::parse_values() {
 }
 
 bool Parser::parse_order_by_items(std::span<const OrderItem>& out) {
-    std::vector<OrderItem> items;
+    List<OrderItem> items(&scratch_);
     do {
         OrderItem item;
         item.expr = parse_expr();
@@ -314,7 +314,7 @@ bool Parser::parse_limit_clauses(Query& query) {
 
 // FOR UPDATE | NO KEY UPDATE | SHARE | KEY SHARE [OF name, ...] [NOWAIT | SKIP LOCKED], repeated.
 bool Parser::parse_locks(Query& query) {
-    std::vector<Lock> locks;
+    List<Lock> locks(&scratch_);
     while (at_keyword(Keyword::For)) {
         advance();
         Lock lock;
@@ -337,9 +337,9 @@ bool Parser::parse_locks(Query& query) {
             return false;
         }
         if (accept_keyword(Keyword::Of)) {
-            std::vector<Name> tables;
+            List<Name> tables(&scratch_);
             do {
-                std::vector<Ident> name;
+                List<Ident> name(&scratch_);
                 if (!at_any_name()) {
                     fail_expected("a table name");
                     return false;

@@ -66,7 +66,7 @@ const Node* Parser::parse_select() {
 
     // An empty projection (SELECT FROM t) and a trailing comma before the next clause are
     // both accepted, as several warehouses do.
-    std::vector<SelectItem> items;
+    List<SelectItem> items(&scratch_);
     if (!at_clause_end()) {
         do {
             if (!items.empty() && at_clause_end()) {
@@ -82,7 +82,7 @@ const Node* Parser::parse_select() {
     select->projection = copy(items);
 
     if (accept_keyword(Keyword::Into)) {
-        std::vector<Ident> name;
+        List<Ident> name(&scratch_);
         if (!at_any_name()) {
             return fail_expected("a table name");
         }
@@ -93,7 +93,7 @@ const Node* Parser::parse_select() {
     }
 
     if (accept_keyword(Keyword::From)) {
-        std::vector<FromEntry> entries;
+        List<FromEntry> entries(&scratch_);
         do {
             FromEntry entry;
             if (!parse_from_entry(entry)) {
@@ -124,7 +124,7 @@ const Node* Parser::parse_select() {
         }
     }
     // WINDOW and QUALIFY come in either order.
-    std::vector<NamedWindow> windows;
+    List<NamedWindow> windows(&scratch_);
     bool seen_window = false;
     while (true) {
         if (!seen_window && at_keyword(Keyword::Window)) {
@@ -188,7 +188,7 @@ bool Parser::parse_select_item(SelectItem& item) {
 
 bool Parser::parse_wildcard_options(WildcardOptions& options) {
     auto ident_list = [&](Name& out) {
-        std::vector<Ident> names;
+        List<Ident> names(&scratch_);
         const bool parenthesized = accept(TokenKind::LeftParen);
         do {
             if (!at_any_name()) {
@@ -221,7 +221,7 @@ bool Parser::parse_wildcard_options(WildcardOptions& options) {
                    at(TokenKind::LeftParen, 1)) {
             advance();
             advance();
-            std::vector<WildcardReplace> replaced;
+            List<WildcardReplace> replaced(&scratch_);
             do {
                 WildcardReplace replace;
                 replace.expr = parse_expr();
@@ -242,7 +242,7 @@ bool Parser::parse_wildcard_options(WildcardOptions& options) {
         } else if (options.renamed.empty() && at_keyword(Keyword::Rename)) {
             advance();
             const bool parenthesized = accept(TokenKind::LeftParen);
-            std::vector<WildcardRename> renamed;
+            List<WildcardRename> renamed(&scratch_);
             do {
                 WildcardRename rename;
                 if (!at_any_name()) {
@@ -278,7 +278,7 @@ bool Parser::parse_group_by(GroupBy& group_by) {
         return true;
     }
     group_by.kind = GroupByKind::Expressions;
-    std::vector<const Node*> items;
+    List<const Node*> items(&scratch_);
     auto grouping_item = [&]() -> const Node* {
         if (at(TokenKind::LeftParen) && at(TokenKind::RightParen, 1)) {
             auto* empty = make<Tuple>(peek().position);
@@ -296,7 +296,7 @@ bool Parser::parse_group_by(GroupBy& group_by) {
             if (!expect(TokenKind::LeftParen)) {
                 return false;
             }
-            std::vector<const Node*> members;
+            List<const Node*> members(&scratch_);
             do {
                 const Node* member = grouping_item();
                 if (member == nullptr) {
@@ -330,7 +330,7 @@ bool Parser::parse_group_by(GroupBy& group_by) {
     return true;
 }
 
-bool Parser::parse_named_windows(std::vector<NamedWindow>& windows) {
+bool Parser::parse_named_windows(List<NamedWindow>& windows) {
     do {
         if (!at_name()) {
             fail_expected("a window name");

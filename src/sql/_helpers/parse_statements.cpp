@@ -187,7 +187,7 @@ Ident Parser::take_ident() {
 }
 
 std::optional<NodeList> Parser::parse_statements() {
-    std::vector<const Node*> statements;
+    List<const Node*> statements(&scratch_);
     while (true) {
         while (accept(TokenKind::Semicolon)) {
         }
@@ -225,7 +225,7 @@ const Node* Parser::parse_statement() {
 }
 
 bool Parser::capture_tokens(std::span<const RawToken>& out) {
-    std::vector<RawToken> tokens;
+    List<RawToken> tokens(&scratch_);
     int depth = 0;
     while (!at(TokenKind::End)) {
         const Token& token = peek();

@@ -26,7 +26,7 @@ bool takes_angle_arguments(std::string_view word) {
 }  // namespace
 
 bool Parser::parse_type(TypeName& type) {
-    std::vector<TypePiece> pieces;
+    List<TypePiece> pieces(&scratch_);
     if (!parse_type_into(pieces)) {
         return false;
     }
@@ -38,7 +38,7 @@ bool Parser::parse_type(TypeName& type) {
     return true;
 }
 
-bool Parser::close_angle(std::vector<TypePiece>& pieces) {
+bool Parser::close_angle(List<TypePiece>& pieces) {
     if (pending_close_angles_ > 0) {
         --pending_close_angles_;
     } else if (at(TokenKind::Greater)) {
@@ -55,7 +55,7 @@ bool Parser::close_angle(std::vector<TypePiece>& pieces) {
     return true;
 }
 
-bool Parser::parse_type_into(std::vector<TypePiece>& pieces) {
+bool Parser::parse_type_into(List<TypePiece>& pieces) {
     DepthGuard guard(*this);
     if (!guard.ok()) {
         return false;

@@ -7,6 +7,7 @@
 // the callers only pass the failure up.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory_resource>
 #include <new>
@@ -55,6 +56,11 @@ struct Infix {
 };
 
 [[nodiscard]] bool equals_ignoring_case(std::string_view a, std::string_view b);
+
+// A list being collected while its construct is parsed; its memory comes from the parser's
+// scratch arena and the finished list is copied into the tree's arena.
+template <typename T>
+using List = std::pmr::vector<T>;
 
 class Parser {
   public:
@@ -128,7 +134,7 @@ class Parser {
         return new (arena_.allocate(sizeof(T), alignof(T))) T{};
     }
     template <typename T>
-    std::span<const T> copy(const std::vector<T>& items) {
+    std::span<const T> copy(const List<T>& items) {
         static_assert(std::is_trivially_destructible_v<T>, "arena data is never destroyed");
         if (items.empty()) {
             return {};
@@ -162,7 +168,7 @@ class Parser {
     bool parse_select_item(SelectItem& item);
     bool parse_wildcard_options(WildcardOptions& options);
     bool parse_group_by(GroupBy& group_by);
-    bool parse_named_windows(std::vector<NamedWindow>& windows);
+    bool parse_named_windows(List<NamedWindow>& windows);
     bool at_clause_end() const;
 
     // ---- FROM (parse_from.cpp)
@@ -174,17 +180,18 @@ class Parser {
     bool skip_sampling();
     const Node* parse_pivot(const Node* source);
     const Node* parse_unpivot(const Node* source);
-    bool parse_name(std::vector<Ident>& parts);
+    bool parse_name(List<Ident>& parts);
     bool parse_column_list(Name& out);
 
     // ---- expressions (parse_expr.cpp)
     const Node* parse_expr(Precedence min = Precedence::Lowest);
     const Node* parse_operand(Precedence min);
+    const Node* parse_slice_bound();
     [[nodiscard]] Infix peek_infix() const;
     const Node* parse_infix(const Node* left, const Infix& infix);
     const Node* parse_prefix();
     const Node* parse_postfix(const Node* expr);
-    const Node* parse_expr_list(std::vector<const Node*>& items);
+    const Node* parse_expr_list(List<const Node*>& items);
     bool parse_expressions(NodeList& out);
 
     // ---- primaries (parse_primary.cpp)
@@ -196,18 +203,17 @@ class Parser {
     const Node* parse_cast(CastStyle style);
     const Node* parse_interval();
     const Node* parse_extract();
-    const Node* parse_substring(const std::vector<Ident>& name, Position at);
-    const Node* parse_trim(const std::vector<Ident>& name, Position at);
+    const Node* parse_substring(const List<Ident>& name, Position at);
+    const Node* parse_trim(const List<Ident>& name, Position at);
     const Node* parse_string_position();
     const Node* parse_array_literal(bool keyword, Position at);
     const Node* parse_json_access(const Node* expr);
     const Query* parse_parenthesized_query();
 
     // ---- calls and windows (parse_call.cpp)
-    const Node* parse_function(const std::vector<Ident>& name, Position at,
-                               std::vector<FunctionArg>* first_args = nullptr);
-    bool parse_function_args(std::vector<FunctionArg>& args, bool allow_call_clauses,
-                             Function* call);
+    const Node* parse_function(const List<Ident>& name, Position at,
+                               List<FunctionArg>* first_args = nullptr);
+    bool parse_function_args(List<FunctionArg>& args, bool allow_call_clauses, Function* call);
     bool parse_function_arg(FunctionArg& arg);
     bool parse_call_suffixes(Function& call);
     bool parse_window_spec(const WindowSpec*& out);
@@ -215,12 +221,15 @@ class Parser {
 
     // ---- types (parse_type.cpp)
     bool parse_type(TypeName& type);
-    bool parse_type_into(std::vector<TypePiece>& pieces);
-    bool close_angle(std::vector<TypePiece>& pieces);
+    bool parse_type_into(List<TypePiece>& pieces);
+    bool close_angle(List<TypePiece>& pieces);
 
     std::span<const Token> tokens_;
     std::string_view source_;
     std::pmr::memory_resource& arena_;
+    // Lists under construction live here; most parses never leave the inline buffer.
+    std::array<std::byte, 16384> scratch_buffer_;
+    std::pmr::monotonic_buffer_resource scratch_{scratch_buffer_.data(), scratch_buffer_.size()};
     std::size_t position_ = 0;
     int depth_ = 0;
     // A ">>" token read as two closing ">" of nested type arguments leaves one pending.

@@ -70,6 +70,8 @@ class Renderer {
 };
 
 std::string Renderer::run(const Node& root) {
+    stack_.reserve(64);
+    pieces_.reserve(64);
     stack_.push_back(Piece{PieceKind::Node, Glue::None, &root, nullptr, {}});
     while (!stack_.empty()) {
         const Piece piece = stack_.back();

@@ -54,6 +54,51 @@ constexpr std::size_t kLongestKeyword = [] {
     return longest;
 }();
 
+constexpr char upper_ascii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+// FNV-1a over the upper-cased bytes, so a word is looked up without copying it.
+constexpr std::uint32_t keyword_hash(std::string_view word) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : word) {
+        hash = (hash ^ static_cast<unsigned char>(upper_ascii(c))) * 16777619u;
+    }
+    return hash;
+}
+
+// Open addressing, linear probing: slot value = index into kKeywords + 1, 0 when empty.
+constexpr std::size_t kKeywordSlots = 1024;
+static_assert(std::size(kKeywords) * 4 < kKeywordSlots, "keep the keyword table sparse");
+
+constexpr std::array<std::uint16_t, kKeywordSlots> kKeywordTable = [] {
+    std::array<std::uint16_t, kKeywordSlots> table{};
+    for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
+        std::size_t slot = keyword_hash(kKeywords[i].spelling) % kKeywordSlots;
+        while (table[slot] != 0) {
+            slot = (slot + 1) % kKeywordSlots;
+        }
+        table[slot] = static_cast<std::uint16_t>(i + 1);
+    }
+    return table;
+}();
+
+Keyword find_hashed_keyword(std::string_view word, std::uint32_t hash) {
+    if (word.size() > kLongestKeyword) {
+        return Keyword::None;
+    }
+    for (std::size_t slot = hash % kKeywordSlots; kKeywordTable[slot] != 0;
+         slot = (slot + 1) % kKeywordSlots) {
+        const KeywordEntry& entry = kKeywords[kKeywordTable[slot] - 1];
+        if (entry.spelling.size() == word.size() &&
+            std::equal(word.begin(), word.end(), entry.spelling.begin(),
+                       [](char a, char b) { return upper_ascii(a) == b; })) {
+            return entry.keyword;
+        }
+    }
+    return Keyword::None;
+}
+
 // Byte classes of the ASCII range; bytes from 0x80 up are decoded and judged by their
 // Unicode properties instead.
 enum CharClass : std::uint8_t {
@@ -99,6 +144,8 @@ class Tokenizer {
     // Moves the cursor to `to`, counting the lines and characters passed over.
     void advance_to(std::size_t to);
     void push(std::vector<Token>& out, TokenKind kind, std::size_t end, Keyword keyword = {});
+    // For tokens of ASCII characters on one line: the column moves by the length.
+    void push_ascii(std::vector<Token>& out, TokenKind kind, std::size_t end, Keyword keyword = {});
 
     Failure fail(std::string_view what) const { return fail_at(what, {line_, column_}); }
     static Failure fail_at(std::string_view what, Position at) {
@@ -108,7 +155,9 @@ class Tokenizer {
     // End of the quoted text opened at `open`, or nullopt when it is never closed. A doubled
     // quote stands for one quote; with `escapes`, a backslash also hides the next byte.
     std::optional<std::size_t> quoted_end(std::size_t open, char quote, bool escapes) const;
-    std::size_t word_end(std::size_t from) const;
+    // The end of a word; clears `ascii` when it holds a non-ASCII letter. `hash` is updated
+    // with the upper-cased ASCII bytes passed over, for the keyword look-up.
+    std::size_t word_end(std::size_t from, bool& ascii, std::uint32_t& hash) const;
     std::size_t number_end(std::size_t from) const;
 
     std::string_view text_;
@@ -142,6 +191,14 @@ void Tokenizer::push(std::vector<Token>& out, TokenKind kind, std::size_t end, K
     advance_to(end);
 }
 
+void Tokenizer::push_ascii(std::vector<Token>& out, TokenKind kind, std::size_t end,
+                           Keyword keyword) {
+    out.push_back(Token{kind, keyword, static_cast<std::uint32_t>(at_),
+                        static_cast<std::uint32_t>(end), Position{line_, column_}});
+    column_ += static_cast<std::uint32_t>(end - at_);
+    at_ = end;
+}
+
 std::optional<std::size_t> Tokenizer::quoted_end(std::size_t open, char quote, bool escapes) const {
     std::size_t i = open + 1;
     while (true) {
@@ -167,7 +224,7 @@ std::optional<std::size_t> Tokenizer::quoted_end(std::size_t open, char quote, b
     }
 }
 
-std::size_t Tokenizer::word_end(std::size_t from) const {
+std::size_t Tokenizer::word_end(std::size_t from, bool& ascii, std::uint32_t& hash) const {
     std::size_t i = from;
     while (i < text_.size()) {
         const auto c = static_cast<unsigned char>(text_[i]);
@@ -175,6 +232,8 @@ std::size_t Tokenizer::word_end(std::size_t from) const {
             if ((kCharClasses[c] & kWordContinue) == 0) {
                 break;
             }
+            hash =
+                (hash ^ static_cast<unsigned char>(upper_ascii(static_cast<char>(c)))) * 16777619u;
             ++i;
             continue;
         }
@@ -182,6 +241,7 @@ std::size_t Tokenizer::word_end(std::size_t from) const {
         if (!decoded.valid || !text::is_alphabetic(decoded.code_point)) {
             break;
         }
+        ascii = false;
         i += decoded.length;
     }
     return i;
@@ -241,8 +301,10 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
             case '\r':
             case '\f':
             case '\v':
-                ++column_;
-                ++at_;
+                do {
+                    ++column_;
+                    ++at_;
+                } while (at_ < n && (text_[at_] == ' ' || text_[at_] == '\t'));
                 continue;
             case '\n':
                 ++line_;
@@ -250,110 +312,110 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
                 ++at_;
                 continue;
             case '(':
-                push(out, TokenKind::LeftParen, at_ + 1);
+                push_ascii(out, TokenKind::LeftParen, at_ + 1);
                 continue;
             case ')':
-                push(out, TokenKind::RightParen, at_ + 1);
+                push_ascii(out, TokenKind::RightParen, at_ + 1);
                 continue;
             case '[':
-                push(out, TokenKind::LeftBracket, at_ + 1);
+                push_ascii(out, TokenKind::LeftBracket, at_ + 1);
                 continue;
             case ']':
-                push(out, TokenKind::RightBracket, at_ + 1);
+                push_ascii(out, TokenKind::RightBracket, at_ + 1);
                 continue;
             case '{':
-                push(out, TokenKind::LeftBrace, at_ + 1);
+                push_ascii(out, TokenKind::LeftBrace, at_ + 1);
                 continue;
             case '}':
-                push(out, TokenKind::RightBrace, at_ + 1);
+                push_ascii(out, TokenKind::RightBrace, at_ + 1);
                 continue;
             case ',':
-                push(out, TokenKind::Comma, at_ + 1);
+                push_ascii(out, TokenKind::Comma, at_ + 1);
                 continue;
             case ';':
-                push(out, TokenKind::Semicolon, at_ + 1);
+                push_ascii(out, TokenKind::Semicolon, at_ + 1);
                 continue;
             case '+':
-                push(out, TokenKind::Plus, at_ + 1);
+                push_ascii(out, TokenKind::Plus, at_ + 1);
                 continue;
             case '*':
-                push(out, TokenKind::Star, at_ + 1);
+                push_ascii(out, TokenKind::Star, at_ + 1);
                 continue;
             case '%':
-                push(out, TokenKind::Percent, at_ + 1);
+                push_ascii(out, TokenKind::Percent, at_ + 1);
                 continue;
             case '&':
-                push(out, TokenKind::Ampersand, at_ + 1);
+                push_ascii(out, TokenKind::Ampersand, at_ + 1);
                 continue;
             case '^':
-                push(out, TokenKind::Caret, at_ + 1);
+                push_ascii(out, TokenKind::Caret, at_ + 1);
                 continue;
             case '~':
-                push(out, TokenKind::Tilde, at_ + 1);
+                push_ascii(out, TokenKind::Tilde, at_ + 1);
                 continue;
             case '?':
-                push(out, TokenKind::Placeholder, at_ + 1);
+                push_ascii(out, TokenKind::Placeholder, at_ + 1);
                 continue;
             case '.':
                 if (at_ + 1 < n && is_digit(static_cast<unsigned char>(text_[at_ + 1]))) {
-                    push(out, TokenKind::Number, number_end(at_));
+                    push_ascii(out, TokenKind::Number, number_end(at_));
                 } else {
-                    push(out, TokenKind::Dot, at_ + 1);
+                    push_ascii(out, TokenKind::Dot, at_ + 1);
                 }
                 continue;
             case ':':
                 if (next_is(1, ':')) {
-                    push(out, TokenKind::DoubleColon, at_ + 2);
+                    push_ascii(out, TokenKind::DoubleColon, at_ + 2);
                 } else if (next_is(1, '=')) {
-                    push(out, TokenKind::ColonEquals, at_ + 2);
+                    push_ascii(out, TokenKind::ColonEquals, at_ + 2);
                 } else {
-                    push(out, TokenKind::Colon, at_ + 1);
+                    push_ascii(out, TokenKind::Colon, at_ + 1);
                 }
                 continue;
             case '=':
                 if (next_is(1, '>')) {
-                    push(out, TokenKind::FatArrow, at_ + 2);
+                    push_ascii(out, TokenKind::FatArrow, at_ + 2);
                 } else if (next_is(1, '=')) {
-                    push(out, TokenKind::DoubleEqual, at_ + 2);
+                    push_ascii(out, TokenKind::DoubleEqual, at_ + 2);
                 } else {
-                    push(out, TokenKind::Equal, at_ + 1);
+                    push_ascii(out, TokenKind::Equal, at_ + 1);
                 }
                 continue;
             case '<':
                 if (next_is(1, '=') && next_is(2, '>')) {
-                    push(out, TokenKind::Spaceship, at_ + 3);
+                    push_ascii(out, TokenKind::Spaceship, at_ + 3);
                 } else if (next_is(1, '=')) {
-                    push(out, TokenKind::LessEqual, at_ + 2);
+                    push_ascii(out, TokenKind::LessEqual, at_ + 2);
                 } else if (next_is(1, '>')) {
-                    push(out, TokenKind::NotEqual, at_ + 2);
+                    push_ascii(out, TokenKind::NotEqual, at_ + 2);
                 } else if (next_is(1, '<')) {
-                    push(out, TokenKind::ShiftLeft, at_ + 2);
+                    push_ascii(out, TokenKind::ShiftLeft, at_ + 2);
                 } else if (next_is(1, '@')) {
-                    push(out, TokenKind::ArrowAt, at_ + 2);
+                    push_ascii(out, TokenKind::ArrowAt, at_ + 2);
                 } else {
-                    push(out, TokenKind::Less, at_ + 1);
+                    push_ascii(out, TokenKind::Less, at_ + 1);
                 }
                 continue;
             case '>':
                 if (next_is(1, '=')) {
-                    push(out, TokenKind::GreaterEqual, at_ + 2);
+                    push_ascii(out, TokenKind::GreaterEqual, at_ + 2);
                 } else if (next_is(1, '>')) {
-                    push(out, TokenKind::ShiftRight, at_ + 2);
+                    push_ascii(out, TokenKind::ShiftRight, at_ + 2);
                 } else {
-                    push(out, TokenKind::Greater, at_ + 1);
+                    push_ascii(out, TokenKind::Greater, at_ + 1);
                 }
                 continue;
             case '!':
                 if (next_is(1, '=')) {
-                    push(out, TokenKind::BangEqual, at_ + 2);
+                    push_ascii(out, TokenKind::BangEqual, at_ + 2);
                     continue;
                 }
                 return fail(text::fill("unexpected character {}", describe_character(c)));
             case '|':
                 if (next_is(1, '|')) {
-                    push(out, TokenKind::Concat, at_ + 2);
+                    push_ascii(out, TokenKind::Concat, at_ + 2);
                 } else {
-                    push(out, TokenKind::Pipe, at_ + 1);
+                    push_ascii(out, TokenKind::Pipe, at_ + 1);
                 }
                 continue;
             case '-':
@@ -361,11 +423,11 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
                     const std::size_t line_end = text_.find('\n', at_);
                     advance_to(line_end == std::string_view::npos ? n : line_end);
                 } else if (next_is(1, '>') && next_is(2, '>')) {
-                    push(out, TokenKind::LongArrow, at_ + 3);
+                    push_ascii(out, TokenKind::LongArrow, at_ + 3);
                 } else if (next_is(1, '>')) {
-                    push(out, TokenKind::Arrow, at_ + 2);
+                    push_ascii(out, TokenKind::Arrow, at_ + 2);
                 } else {
-                    push(out, TokenKind::Minus, at_ + 1);
+                    push_ascii(out, TokenKind::Minus, at_ + 1);
                 }
                 continue;
             case '/':
@@ -389,22 +451,22 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
                     }
                     advance_to(i);
                 } else {
-                    push(out, TokenKind::Slash, at_ + 1);
+                    push_ascii(out, TokenKind::Slash, at_ + 1);
                 }
                 continue;
             case '#':
                 if (next_is(1, '>') && next_is(2, '>')) {
-                    push(out, TokenKind::HashLongArrow, at_ + 3);
+                    push_ascii(out, TokenKind::HashLongArrow, at_ + 3);
                     continue;
                 }
                 if (next_is(1, '>')) {
-                    push(out, TokenKind::HashArrow, at_ + 2);
+                    push_ascii(out, TokenKind::HashArrow, at_ + 2);
                     continue;
                 }
                 break;
             case '@':
                 if (next_is(1, '>')) {
-                    push(out, TokenKind::AtArrow, at_ + 2);
+                    push_ascii(out, TokenKind::AtArrow, at_ + 2);
                     continue;
                 }
                 break;
@@ -434,7 +496,7 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
                     while (i < n && is_digit(static_cast<unsigned char>(text_[i]))) {
                         ++i;
                     }
-                    push(out, TokenKind::Placeholder, i);
+                    push_ascii(out, TokenKind::Placeholder, i);
                     continue;
                 }
                 // A dollar quote's tag: a letter or '_', then letters, digits and '_'.
@@ -464,7 +526,7 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
         }
 
         if (is_digit(c)) {
-            push(out, TokenKind::Number, number_end(at_));
+            push_ascii(out, TokenKind::Number, number_end(at_));
             continue;
         }
 
@@ -516,8 +578,17 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
 
         if (c < 0x80) {
             if ((kCharClasses[c] & kWordStart) != 0) {
-                const std::size_t end = word_end(at_ + 1);
-                push(out, TokenKind::Word, end, find_keyword(text_.substr(at_, end - at_)));
+                bool ascii = true;
+                std::uint32_t hash =
+                    (2166136261u ^ static_cast<unsigned char>(upper_ascii(static_cast<char>(c)))) *
+                    16777619u;
+                const std::size_t end = word_end(at_ + 1, ascii, hash);
+                if (ascii) {
+                    push_ascii(out, TokenKind::Word, end,
+                               find_hashed_keyword(text_.substr(at_, end - at_), hash));
+                } else {
+                    push(out, TokenKind::Word, end);
+                }
                 continue;
             }
             return fail(text::fill("unexpected character {}", describe_character(c)));
@@ -533,7 +604,9 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
             continue;
         }
         if (text::is_alphabetic(decoded.code_point)) {
-            push(out, TokenKind::Word, word_end(at_ + decoded.length));
+            bool ascii = false;
+            std::uint32_t hash = 0;
+            push(out, TokenKind::Word, word_end(at_ + decoded.length, ascii, hash));
             continue;
         }
         return fail(text::fill("unexpected character {}", describe_character(decoded.code_point)));
@@ -561,22 +634,10 @@ bool is_reserved(Keyword keyword) {
 }
 
 Keyword find_keyword(std::string_view word) {
-    if (word.empty() || word.size() > kLongestKeyword) {
+    if (word.empty()) {
         return Keyword::None;
     }
-    char upper[kLongestKeyword];
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = word[i];
-        upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    const std::string_view key(upper, word.size());
-    const auto* found = std::lower_bound(
-        std::begin(kKeywords), std::end(kKeywords), key,
-        [](const KeywordEntry& entry, std::string_view k) { return entry.spelling < k; });
-    if (found == std::end(kKeywords) || found->spelling != key) {
-        return Keyword::None;
-    }
-    return found->keyword;
+    return find_hashed_keyword(word, keyword_hash(word));
 }
 
 std::expected<std::vector<Token>, ParseError> tokenize(std::string_view text) {

@@ -92,6 +92,21 @@ TEST(Render, OperatorsAndSpacing) {
     expect_round_trips(cases);
 }
 
+TEST(Render, SpellingsThatMustNotRunTogether) {
+    const Case cases[] = {
+        {"operators before placeholders", "select -?, - :p, ?::int", "SELECT - ?, - :p, ? ::int"},
+        {"a number before a dot", "select 1 .x, 1 .*", "SELECT 1 .x, 1 .*"},
+        {"casts inside type parameters", "select x::varchar(a::int)",
+         "SELECT x::varchar(a :: int)"},
+        {"fields of calls without parentheses", "select current_date.x", "SELECT current_date.x"},
+        {"slices and paths", "select a[-x:y], a[f(v:k)], a[:n]",
+         "SELECT a[-x:y], a[f(v:k)], a[:n]"},
+        {"unary chains", "select ~~x, + +5, -+5", "SELECT ~ ~x, + +5, - +5"},
+        {"statements kept as tokens", "grant select on a.b to r; ", "grant select on a.b to r"},
+    };
+    expect_round_trips(cases);
+}
+
 TEST(Render, CallsAreNameParenArguments) {
     const Case cases[] = {
         {"dependency calls exactly so", "select * from __ref( 'orders' ), __source('raw','orders')",

@@ -342,6 +342,7 @@ struct Function : Node {
     CallQuantifier quantifier = CallQuantifier::None;
     std::span<const FunctionArg> args;
     std::span<const OrderItem> order_by;  // ARRAY_AGG(x ORDER BY y)
+    const Node* limit = nullptr;          // ARRAY_AGG(x ORDER BY y LIMIT 1)
     NullTreatment null_treatment = NullTreatment::Unspecified;
     bool null_treatment_inside = false;  // FIRST_VALUE(x IGNORE NULLS) rather than (x) IGNORE NULLS
     bool within_group = false;

@@ -39,7 +39,7 @@ const Node* Parser::parse_function(const List<Ident>& name, Position at_position
 }
 
 // Arguments up to (not including) the closing parenthesis. With `call`, also the clauses a
-// call may hold after its arguments: IGNORE / RESPECT NULLS and ORDER BY.
+// call may hold after its arguments: IGNORE / RESPECT NULLS, ORDER BY and LIMIT.
 bool Parser::parse_function_args(List<FunctionArg>& args, bool allow_call_clauses, Function* call) {
     if (!at(TokenKind::RightParen)) {
         do {
@@ -73,6 +73,10 @@ bool Parser::parse_function_args(List<FunctionArg>& args, bool allow_call_clause
     }
     if (call->null_treatment == NullTreatment::Unspecified) {
         null_treatment();
+    }
+    if (accept_keyword(Keyword::Limit)) {
+        call->limit = parse_expr();
+        return call->limit != nullptr;
     }
     return true;
 }

@@ -127,9 +127,9 @@ const Node* Parser::parse_primary() {
             if (handled) {
                 return node;
             }
-            if (is_reserved(token.keyword) &&
-                !((token.keyword == Keyword::Left || token.keyword == Keyword::Right) &&
-                  at(TokenKind::LeftParen, 1))) {
+            // A reserved word names a column only when quoted, but it may name a function:
+            // LEFT(s, 1), arr[OFFSET(0)].
+            if (is_reserved(token.keyword) && !at(TokenKind::LeftParen, 1)) {
                 break;
             }
             return parse_name_expression();

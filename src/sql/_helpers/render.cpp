@@ -1180,6 +1180,10 @@ void Renderer::expand(const Node& node_ref) {
             if (!call.order_by.empty()) {
                 order_by(call.order_by);
             }
+            if (call.limit != nullptr) {
+                text("LIMIT");
+                node(call.limit);
+            }
             close();
             if (!call.null_treatment_inside) {
                 null_treatment();

@@ -257,6 +257,7 @@ void Children::of(const Node& n) {
             const auto& call = static_cast<const Function&>(n);
             add(call.args);
             add(call.order_by);
+            add(call.limit);
             add(call.within_group_order_by);
             add(call.filter);
             add(call.over);

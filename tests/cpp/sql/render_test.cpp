@@ -133,6 +133,9 @@ TEST(Render, CallsAreNameParenArguments) {
         {"functions named like keywords",
          "select left(a, 1), right(a, 1), replace(a, 'b', 'c'), if(a, 1, 2)",
          "SELECT left(a, 1), right(a, 1), replace(a, 'b', 'c'), if(a, 1, 2)"},
+        {"LIMIT inside a call and reserved words as function names",
+         "select array_agg(x order by y limit 1)[offset(0)]",
+         "SELECT array_agg(x ORDER BY y LIMIT 1)[offset(0)]"},
     };
     expect_round_trips(cases);
 }

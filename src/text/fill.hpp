@@ -29,21 +29,21 @@ concept FillInteger =
 template <typename T>
 concept FillText = std::convertible_to<const T&, std::string_view>;
 
-// One argument as text. An integer is written into the piece itself, so a piece is never
+// One argument as text. An integer is written into the argument itself, so an argument is never
 // copied or moved (its view may point into its own digits).
-class Piece {
+class FillArgument {
   public:
-    explicit Piece(std::string_view text) : text_(text) {}
+    explicit FillArgument(std::string_view text) : text_(text) {}
 
     template <FillInteger T>
-    explicit Piece(T value) {
+    explicit FillArgument(T value) {
         const auto result = std::to_chars(digits_.data(), digits_.data() + digits_.size(), value);
         text_ =
             std::string_view(digits_.data(), static_cast<std::size_t>(result.ptr - digits_.data()));
     }
 
-    Piece(const Piece&) = delete;
-    Piece& operator=(const Piece&) = delete;
+    FillArgument(const FillArgument&) = delete;
+    FillArgument& operator=(const FillArgument&) = delete;
 
     [[nodiscard]] std::string_view text() const { return text_; }
 
@@ -54,7 +54,7 @@ class Piece {
 };
 
 template <typename T>
-auto piece_source(const T& value) {
+auto argument_source(const T& value) {
     if constexpr (FillText<T>) {
         return std::string_view(value);
     } else {
@@ -62,7 +62,7 @@ auto piece_source(const T& value) {
     }
 }
 
-std::string fill_pieces(std::string_view pattern, std::span<const Piece> pieces);
+std::string fill_arguments(std::string_view pattern, std::span<const FillArgument> arguments);
 
 }  // namespace _helpers
 
@@ -74,10 +74,11 @@ struct Fill {
         static_assert(((_helpers::FillText<Args> || _helpers::FillInteger<Args>)&&...),
                       "fill takes texts and integers");
         if constexpr (sizeof...(Args) == 0) {
-            return _helpers::fill_pieces(pattern, {});
+            return _helpers::fill_arguments(pattern, {});
         } else {
-            const _helpers::Piece pieces[] = {_helpers::Piece(_helpers::piece_source(args))...};
-            return _helpers::fill_pieces(pattern, pieces);
+            const _helpers::FillArgument arguments[] = {
+                _helpers::FillArgument(_helpers::argument_source(args))...};
+            return _helpers::fill_arguments(pattern, arguments);
         }
     }
 };

@@ -42,6 +42,13 @@ std::string quoted(std::string_view text) {
     out.reserve(text.size() + 2);
     out += '"';
     for (std::size_t at = 0; at < text.size();) {
+        // Printable ASCII other than the two escaped characters is by far the common case.
+        if (const char byte = text[at];
+            byte >= 0x20 && byte <= 0x7E && byte != '"' && byte != '\\') {
+            out += byte;
+            ++at;
+            continue;
+        }
         const Decoded decoded = decode_utf8(text, at);
         const char32_t c = decoded.code_point;
         switch (c) {

@@ -31,6 +31,10 @@ TEST(Trim, RemovesUnicodeWhiteSpaceAtBothEnds) {
         {"nul is not white space", "\0 x \0"sv, "\0 x \0"sv},
         {"invalid byte stops trimming", " \xFF x \xFF ", "\xFF x \xFF"},
         {"only white space", " \u00A0\u3000 ", ""},
+        {"stray continuation after white space", "x\u2000\x80", "x\u2000\x80"},
+        {"truncated sequence at the end", "x \xE2\x80", "x \xE2\x80"},
+        {"truncated sequence before white space", "\xE2\x80 ", "\xE2\x80"},
+        {"four-byte character before white space", "\U0001F600\u3000", "\U0001F600"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(trim_white_space(c.input), c.expected) << c.name;

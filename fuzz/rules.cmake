@@ -1,0 +1,2 @@
+vesk_add_fuzzer(selected_codes_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/selected_codes_fuzz.cpp
+                DEPS vesk_rules)

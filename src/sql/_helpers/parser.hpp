@@ -68,7 +68,11 @@ class Parser {
         : tokens_(tokens), source_(source), arena_(arena) {}
 
     [[nodiscard]] std::optional<NodeList> parse_statements();
-    [[nodiscard]] const ParseError& error() const { return *error_; }
+    // The first failure recorded. Every failing path records one; should one ever not, the
+    // parse still fails with a message rather than reading an empty record.
+    [[nodiscard]] ParseError error() const {
+        return error_ ? *error_ : ParseError{"could not parse the SQL text", Position{1, 1}};
+    }
 
   private:
     friend class DepthGuard;

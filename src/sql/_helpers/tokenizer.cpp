@@ -135,17 +135,26 @@ struct Failure {
 
 class Tokenizer {
   public:
-    Tokenizer(std::string_view text, bool backslash_escapes)
-        : text_(text), backslash_escapes_(backslash_escapes) {}
+    Tokenizer(std::string_view text, bool backslash_escapes, std::vector<Token>& out)
+        : text_(text), backslash_escapes_(backslash_escapes), out_(out) {}
 
-    std::optional<Failure> run(std::vector<Token>& out);
+    // Fills the vector given at construction, End token included.
+    std::optional<Failure> run();
 
   private:
     // Moves the cursor to `to`, counting the lines and characters passed over.
     void advance_to(std::size_t to);
-    void push(std::vector<Token>& out, TokenKind kind, std::size_t end, Keyword keyword = {});
+    void push(TokenKind kind, std::size_t end, Keyword keyword = {});
     // For tokens of ASCII characters on one line: the column moves by the length.
-    void push_ascii(std::vector<Token>& out, TokenKind kind, std::size_t end, Keyword keyword = {});
+    void push_ascii(TokenKind kind, std::size_t end, Keyword keyword = {});
+    // The vector is grown ahead of use and cut to size at the end, so the common append is a
+    // store and a count.
+    void append(const Token& token) {
+        if (count_ == out_.size()) {
+            out_.resize(out_.size() * 2 + 64);
+        }
+        out_[count_++] = token;
+    }
 
     Failure fail(std::string_view what) const { return fail_at(what, {line_, column_}); }
     static Failure fail_at(std::string_view what, Position at) {
@@ -162,6 +171,8 @@ class Tokenizer {
 
     std::string_view text_;
     bool backslash_escapes_;
+    std::vector<Token>& out_;
+    std::size_t count_ = 0;
     std::size_t at_ = 0;
     std::uint32_t line_ = 1;
     std::uint32_t column_ = 1;
@@ -185,16 +196,15 @@ void Tokenizer::advance_to(std::size_t to) {
     at_ = to;
 }
 
-void Tokenizer::push(std::vector<Token>& out, TokenKind kind, std::size_t end, Keyword keyword) {
-    out.push_back(Token{kind, keyword, static_cast<std::uint32_t>(at_),
-                        static_cast<std::uint32_t>(end), Position{line_, column_}});
+void Tokenizer::push(TokenKind kind, std::size_t end, Keyword keyword) {
+    append(Token{kind, keyword, static_cast<std::uint32_t>(at_), static_cast<std::uint32_t>(end),
+                 Position{line_, column_}});
     advance_to(end);
 }
 
-void Tokenizer::push_ascii(std::vector<Token>& out, TokenKind kind, std::size_t end,
-                           Keyword keyword) {
-    out.push_back(Token{kind, keyword, static_cast<std::uint32_t>(at_),
-                        static_cast<std::uint32_t>(end), Position{line_, column_}});
+void Tokenizer::push_ascii(TokenKind kind, std::size_t end, Keyword keyword) {
+    append(Token{kind, keyword, static_cast<std::uint32_t>(at_), static_cast<std::uint32_t>(end),
+                 Position{line_, column_}});
     column_ += static_cast<std::uint32_t>(end - at_);
     at_ = end;
 }
@@ -225,15 +235,17 @@ std::optional<std::size_t> Tokenizer::quoted_end(std::size_t open, char quote, b
 }
 
 std::size_t Tokenizer::word_end(std::size_t from, bool& ascii, std::uint32_t& hash) const {
+    const char* const data = text_.data();
+    const std::size_t size = text_.size();
+    std::uint32_t h = hash;
     std::size_t i = from;
-    while (i < text_.size()) {
-        const auto c = static_cast<unsigned char>(text_[i]);
+    while (i < size) {
+        const auto c = static_cast<unsigned char>(data[i]);
         if (c < 0x80) {
             if ((kCharClasses[c] & kWordContinue) == 0) {
                 break;
             }
-            hash =
-                (hash ^ static_cast<unsigned char>(upper_ascii(static_cast<char>(c)))) * 16777619u;
+            h = (h ^ static_cast<unsigned char>(upper_ascii(static_cast<char>(c)))) * 16777619u;
             ++i;
             continue;
         }
@@ -244,6 +256,7 @@ std::size_t Tokenizer::word_end(std::size_t from, bool& ascii, std::uint32_t& ha
         ascii = false;
         i += decoded.length;
     }
+    hash = h;
     return i;
 }
 
@@ -288,7 +301,7 @@ std::string describe_character(char32_t c) {
     return "U+" + hex;
 }
 
-std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
+std::optional<Failure> Tokenizer::run() {
     const std::size_t n = text_.size();
     auto next_is = [&](std::size_t offset, char c) {
         return at_ + offset < n && text_[at_ + offset] == c;
@@ -312,110 +325,110 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
                 ++at_;
                 continue;
             case '(':
-                push_ascii(out, TokenKind::LeftParen, at_ + 1);
+                push_ascii(TokenKind::LeftParen, at_ + 1);
                 continue;
             case ')':
-                push_ascii(out, TokenKind::RightParen, at_ + 1);
+                push_ascii(TokenKind::RightParen, at_ + 1);
                 continue;
             case '[':
-                push_ascii(out, TokenKind::LeftBracket, at_ + 1);
+                push_ascii(TokenKind::LeftBracket, at_ + 1);
                 continue;
             case ']':
-                push_ascii(out, TokenKind::RightBracket, at_ + 1);
+                push_ascii(TokenKind::RightBracket, at_ + 1);
                 continue;
             case '{':
-                push_ascii(out, TokenKind::LeftBrace, at_ + 1);
+                push_ascii(TokenKind::LeftBrace, at_ + 1);
                 continue;
             case '}':
-                push_ascii(out, TokenKind::RightBrace, at_ + 1);
+                push_ascii(TokenKind::RightBrace, at_ + 1);
                 continue;
             case ',':
-                push_ascii(out, TokenKind::Comma, at_ + 1);
+                push_ascii(TokenKind::Comma, at_ + 1);
                 continue;
             case ';':
-                push_ascii(out, TokenKind::Semicolon, at_ + 1);
+                push_ascii(TokenKind::Semicolon, at_ + 1);
                 continue;
             case '+':
-                push_ascii(out, TokenKind::Plus, at_ + 1);
+                push_ascii(TokenKind::Plus, at_ + 1);
                 continue;
             case '*':
-                push_ascii(out, TokenKind::Star, at_ + 1);
+                push_ascii(TokenKind::Star, at_ + 1);
                 continue;
             case '%':
-                push_ascii(out, TokenKind::Percent, at_ + 1);
+                push_ascii(TokenKind::Percent, at_ + 1);
                 continue;
             case '&':
-                push_ascii(out, TokenKind::Ampersand, at_ + 1);
+                push_ascii(TokenKind::Ampersand, at_ + 1);
                 continue;
             case '^':
-                push_ascii(out, TokenKind::Caret, at_ + 1);
+                push_ascii(TokenKind::Caret, at_ + 1);
                 continue;
             case '~':
-                push_ascii(out, TokenKind::Tilde, at_ + 1);
+                push_ascii(TokenKind::Tilde, at_ + 1);
                 continue;
             case '?':
-                push_ascii(out, TokenKind::Placeholder, at_ + 1);
+                push_ascii(TokenKind::Placeholder, at_ + 1);
                 continue;
             case '.':
                 if (at_ + 1 < n && is_digit(static_cast<unsigned char>(text_[at_ + 1]))) {
-                    push_ascii(out, TokenKind::Number, number_end(at_));
+                    push_ascii(TokenKind::Number, number_end(at_));
                 } else {
-                    push_ascii(out, TokenKind::Dot, at_ + 1);
+                    push_ascii(TokenKind::Dot, at_ + 1);
                 }
                 continue;
             case ':':
                 if (next_is(1, ':')) {
-                    push_ascii(out, TokenKind::DoubleColon, at_ + 2);
+                    push_ascii(TokenKind::DoubleColon, at_ + 2);
                 } else if (next_is(1, '=')) {
-                    push_ascii(out, TokenKind::ColonEquals, at_ + 2);
+                    push_ascii(TokenKind::ColonEquals, at_ + 2);
                 } else {
-                    push_ascii(out, TokenKind::Colon, at_ + 1);
+                    push_ascii(TokenKind::Colon, at_ + 1);
                 }
                 continue;
             case '=':
                 if (next_is(1, '>')) {
-                    push_ascii(out, TokenKind::FatArrow, at_ + 2);
+                    push_ascii(TokenKind::FatArrow, at_ + 2);
                 } else if (next_is(1, '=')) {
-                    push_ascii(out, TokenKind::DoubleEqual, at_ + 2);
+                    push_ascii(TokenKind::DoubleEqual, at_ + 2);
                 } else {
-                    push_ascii(out, TokenKind::Equal, at_ + 1);
+                    push_ascii(TokenKind::Equal, at_ + 1);
                 }
                 continue;
             case '<':
                 if (next_is(1, '=') && next_is(2, '>')) {
-                    push_ascii(out, TokenKind::Spaceship, at_ + 3);
+                    push_ascii(TokenKind::Spaceship, at_ + 3);
                 } else if (next_is(1, '=')) {
-                    push_ascii(out, TokenKind::LessEqual, at_ + 2);
+                    push_ascii(TokenKind::LessEqual, at_ + 2);
                 } else if (next_is(1, '>')) {
-                    push_ascii(out, TokenKind::NotEqual, at_ + 2);
+                    push_ascii(TokenKind::NotEqual, at_ + 2);
                 } else if (next_is(1, '<')) {
-                    push_ascii(out, TokenKind::ShiftLeft, at_ + 2);
+                    push_ascii(TokenKind::ShiftLeft, at_ + 2);
                 } else if (next_is(1, '@')) {
-                    push_ascii(out, TokenKind::ArrowAt, at_ + 2);
+                    push_ascii(TokenKind::ArrowAt, at_ + 2);
                 } else {
-                    push_ascii(out, TokenKind::Less, at_ + 1);
+                    push_ascii(TokenKind::Less, at_ + 1);
                 }
                 continue;
             case '>':
                 if (next_is(1, '=')) {
-                    push_ascii(out, TokenKind::GreaterEqual, at_ + 2);
+                    push_ascii(TokenKind::GreaterEqual, at_ + 2);
                 } else if (next_is(1, '>')) {
-                    push_ascii(out, TokenKind::ShiftRight, at_ + 2);
+                    push_ascii(TokenKind::ShiftRight, at_ + 2);
                 } else {
-                    push_ascii(out, TokenKind::Greater, at_ + 1);
+                    push_ascii(TokenKind::Greater, at_ + 1);
                 }
                 continue;
             case '!':
                 if (next_is(1, '=')) {
-                    push_ascii(out, TokenKind::BangEqual, at_ + 2);
+                    push_ascii(TokenKind::BangEqual, at_ + 2);
                     continue;
                 }
                 return fail(text::fill("unexpected character {}", describe_character(c)));
             case '|':
                 if (next_is(1, '|')) {
-                    push_ascii(out, TokenKind::Concat, at_ + 2);
+                    push_ascii(TokenKind::Concat, at_ + 2);
                 } else {
-                    push_ascii(out, TokenKind::Pipe, at_ + 1);
+                    push_ascii(TokenKind::Pipe, at_ + 1);
                 }
                 continue;
             case '-':
@@ -423,11 +436,11 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
                     const std::size_t line_end = text_.find('\n', at_);
                     advance_to(line_end == std::string_view::npos ? n : line_end);
                 } else if (next_is(1, '>') && next_is(2, '>')) {
-                    push_ascii(out, TokenKind::LongArrow, at_ + 3);
+                    push_ascii(TokenKind::LongArrow, at_ + 3);
                 } else if (next_is(1, '>')) {
-                    push_ascii(out, TokenKind::Arrow, at_ + 2);
+                    push_ascii(TokenKind::Arrow, at_ + 2);
                 } else {
-                    push_ascii(out, TokenKind::Minus, at_ + 1);
+                    push_ascii(TokenKind::Minus, at_ + 1);
                 }
                 continue;
             case '/':
@@ -451,22 +464,22 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
                     }
                     advance_to(i);
                 } else {
-                    push_ascii(out, TokenKind::Slash, at_ + 1);
+                    push_ascii(TokenKind::Slash, at_ + 1);
                 }
                 continue;
             case '#':
                 if (next_is(1, '>') && next_is(2, '>')) {
-                    push_ascii(out, TokenKind::HashLongArrow, at_ + 3);
+                    push_ascii(TokenKind::HashLongArrow, at_ + 3);
                     continue;
                 }
                 if (next_is(1, '>')) {
-                    push_ascii(out, TokenKind::HashArrow, at_ + 2);
+                    push_ascii(TokenKind::HashArrow, at_ + 2);
                     continue;
                 }
                 break;
             case '@':
                 if (next_is(1, '>')) {
-                    push_ascii(out, TokenKind::AtArrow, at_ + 2);
+                    push_ascii(TokenKind::AtArrow, at_ + 2);
                     continue;
                 }
                 break;
@@ -477,7 +490,7 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
                     failure.unterminated_string = true;
                     return failure;
                 }
-                push(out, TokenKind::String, *end);
+                push(TokenKind::String, *end);
                 continue;
             }
             case '"':
@@ -486,8 +499,7 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
                 if (!end) {
                     return fail("unterminated quoted identifier");
                 }
-                push(out, c == '"' ? TokenKind::QuotedIdentifier : TokenKind::BacktickIdentifier,
-                     *end);
+                push(c == '"' ? TokenKind::QuotedIdentifier : TokenKind::BacktickIdentifier, *end);
                 continue;
             }
             case '$': {
@@ -496,7 +508,7 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
                     while (i < n && is_digit(static_cast<unsigned char>(text_[i]))) {
                         ++i;
                     }
-                    push_ascii(out, TokenKind::Placeholder, i);
+                    push_ascii(TokenKind::Placeholder, i);
                     continue;
                 }
                 // A dollar quote's tag: a letter or '_', then letters, digits and '_'.
@@ -518,7 +530,7 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
                 if (close == std::string_view::npos) {
                     return fail("unterminated dollar-quoted string");
                 }
-                push(out, TokenKind::DollarString, close + delimiter.size());
+                push(TokenKind::DollarString, close + delimiter.size());
                 continue;
             }
             default:
@@ -526,7 +538,7 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
         }
 
         if (is_digit(c)) {
-            push_ascii(out, TokenKind::Number, number_end(at_));
+            push_ascii(TokenKind::Number, number_end(at_));
             continue;
         }
 
@@ -561,7 +573,7 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
                     failure.unterminated_string = prefixed != TokenKind::EscapedString;
                     return failure;
                 }
-                push(out, prefixed, *end);
+                push(prefixed, *end);
                 continue;
             }
         }
@@ -572,7 +584,7 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
                 failure.unterminated_string = true;
                 return failure;
             }
-            push(out, TokenKind::UnicodeString, *end);
+            push(TokenKind::UnicodeString, *end);
             continue;
         }
 
@@ -584,10 +596,10 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
                     16777619u;
                 const std::size_t end = word_end(at_ + 1, ascii, hash);
                 if (ascii) {
-                    push_ascii(out, TokenKind::Word, end,
+                    push_ascii(TokenKind::Word, end,
                                find_hashed_keyword(text_.substr(at_, end - at_), hash));
                 } else {
-                    push(out, TokenKind::Word, end);
+                    push(TokenKind::Word, end);
                 }
                 continue;
             }
@@ -606,13 +618,14 @@ std::optional<Failure> Tokenizer::run(std::vector<Token>& out) {
         if (text::is_alphabetic(decoded.code_point)) {
             bool ascii = false;
             std::uint32_t hash = 0;
-            push(out, TokenKind::Word, word_end(at_ + decoded.length, ascii, hash));
+            push(TokenKind::Word, word_end(at_ + decoded.length, ascii, hash));
             continue;
         }
         return fail(text::fill("unexpected character {}", describe_character(decoded.code_point)));
     }
-    out.push_back(Token{TokenKind::End, Keyword::None, static_cast<std::uint32_t>(n),
-                        static_cast<std::uint32_t>(n), Position{line_, column_}});
+    append(Token{TokenKind::End, Keyword::None, static_cast<std::uint32_t>(n),
+                 static_cast<std::uint32_t>(n), Position{line_, column_}});
+    out_.resize(count_);
     return std::nullopt;
 }
 
@@ -644,16 +657,15 @@ std::expected<std::vector<Token>, ParseError> tokenize(std::string_view text) {
     if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
         return std::unexpected(ParseError{"the SQL text is too large to parse", Position{1, 1}});
     }
-    std::vector<Token> tokens;
-    tokens.reserve(text.size() / 4 + 1);
-    std::optional<Failure> failure = Tokenizer(text, false).run(tokens);
+    // About one token per five bytes of SQL; the vector grows when that is too few.
+    std::vector<Token> tokens(text.size() / 5 + 16);
+    std::optional<Failure> failure = Tokenizer(text, false, tokens).run();
     if (!failure) {
         return tokens;
     }
     if (failure->unterminated_string) {
-        std::vector<Token> escaped;
-        escaped.reserve(tokens.capacity());
-        if (!Tokenizer(text, true).run(escaped)) {
+        std::vector<Token> escaped(text.size() / 5 + 16);
+        if (!Tokenizer(text, true, escaped).run()) {
             return escaped;
         }
     }

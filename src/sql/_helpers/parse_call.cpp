@@ -1,6 +1,6 @@
 // Function calls with their arguments and the clauses around them (DISTINCT, ORDER BY and
 // IGNORE / RESPECT NULLS inside, WITHIN GROUP, FILTER and OVER after), and window
-// specifications with their frames.
+// definitions (OVER (...), WINDOW w AS (...)) with their frames.
 #include "sql/_helpers/parser.hpp"
 
 namespace vesk::sql::_helpers {

@@ -98,6 +98,25 @@ TEST(Statements, FailuresPinMessageAndPosition) {
     }
 }
 
+TEST(Statements, HostileBytesAreCarriedInLiteralsOrRejected) {
+    using namespace std::string_view_literals;
+    const std::string_view carried = "SELECT 'a\0b', '\xFF\xFE', \"x\0y\" FROM t"sv;
+    auto parsed = parse_sql(carried);
+    ASSERT_TRUE(parsed.has_value()) << parsed.error().message;
+    EXPECT_EQ(render(*parsed->statements()[0]), "SELECT 'a\0b', '\xFF\xFE', \"x\0y\" FROM t"sv);
+
+    const Case rejected[] = {
+        {"NUL between tokens", "SELECT 1\0"sv, "unexpected character U+0000 at line 1, column 9"},
+        {"invalid UTF-8 between tokens", "SELECT \xFF", "invalid UTF-8 at line 1, column 8"},
+        {"a lone surrogate encoding", "SELECT \xED\xA0\x80", "invalid UTF-8 at line 1, column 8"},
+    };
+    for (const Case& c : rejected) {
+        auto failed = parse_sql(c.input);
+        ASSERT_FALSE(failed.has_value()) << c.name;
+        EXPECT_EQ(failed.error().message, c.expected) << c.name;
+    }
+}
+
 TEST(Statements, ParsedSqlKeepsItsTreeWhenMoved) {
     auto parsed = parse_sql("SELECT a FROM t");
     ASSERT_TRUE(parsed.has_value());

@@ -1,6 +1,7 @@
 // Hostile shapes: nesting right at the limit and one past it, far past it, and long flat
 // chains that must neither nest nor overflow anything.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <functional>
 #include <string>
@@ -68,6 +69,41 @@ TEST(Depth, FiftyLevelsParseAndFiftyOneFail) {
         ASSERT_FALSE(deeper.has_value()) << nesting.name;
         EXPECT_TRUE(deeper.error().message.starts_with("nesting deeper than 50 levels at line 1, "))
             << nesting.name << ": " << deeper.error().message;
+    }
+}
+
+// Parses `text` on a thread whose stack is only `stack_bytes` big; true when it parsed.
+bool parses_on_small_stack(const std::string& text, std::size_t stack_bytes) {
+    struct Job {
+        const std::string* text;
+        bool parsed = false;
+    } job{&text};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, stack_bytes);
+    pthread_t thread;
+    const int created = pthread_create(
+        &thread, &attributes,
+        [](void* argument) -> void* {
+            auto* running = static_cast<Job*>(argument);
+            auto parsed = parse_sql(*running->text);
+            running->parsed = parsed.has_value() && !render(*parsed->statements()[0]).empty();
+            return nullptr;
+        },
+        &job);
+    pthread_attr_destroy(&attributes);
+    if (created != 0) {
+        return false;
+    }
+    pthread_join(thread, nullptr);
+    return job.parsed;
+}
+
+TEST(Depth, TheDeepestAcceptedTextsNeedLittleStack) {
+    // 64 KiB suffice in an optimised build; 1 MiB leaves room for sanitizer frames.
+    for (const Nesting& nesting : kNestings) {
+        EXPECT_TRUE(parses_on_small_stack(nesting.text(max_nesting_depth), 1 << 20))
+            << nesting.name;
     }
 }
 

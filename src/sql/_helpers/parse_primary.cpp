@@ -252,6 +252,12 @@ const Node* Parser::parse_keyword_expression(bool& handled) {
 // A name, a dotted name, or a call of a (possibly qualified) function.
 const Node* Parser::parse_name_expression() {
     const Token& first = peek();
+    if (!at(TokenKind::Dot, 1) && !at(TokenKind::LeftParen, 1)) {
+        // The common case, a plain column name.
+        auto* identifier = make<Identifier>(first.position);
+        identifier->name = take_ident();
+        return identifier;
+    }
     const Keyword keyword = first.kind == TokenKind::Word ? first.keyword : Keyword::None;
     List<Ident> parts(&scratch_);
     parse_name(parts);

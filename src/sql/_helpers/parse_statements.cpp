@@ -160,6 +160,16 @@ bool Parser::parenthesis_opens_query(std::size_t ahead) const {
     return true;
 }
 
+void* Parser::allocate_chunk(std::size_t size, std::size_t alignment) {
+    // Chunks grow with the tree, from 8 KiB up to 1 MiB; a larger request gets its own.
+    const std::size_t next = std::clamp<std::size_t>(chunk_size_ * 2, 8192, 1 << 20);
+    const std::size_t wanted = std::max(next, size + alignment);
+    chunk_ = static_cast<std::byte*>(arena_.allocate(wanted, alignof(std::max_align_t)));
+    chunk_size_ = wanted;
+    chunk_used_ = 0;
+    return allocate(size, alignment);
+}
+
 Ident Parser::take_ident() {
     const Token& token = peek();
     advance();
@@ -173,7 +183,7 @@ Ident Parser::take_ident() {
     std::string_view inner = text.substr(1, text.size() - 2);
     if (inner.find(quote) != std::string_view::npos) {
         // A doubled quote inside stands for one quote.
-        char* out = static_cast<char*>(arena_.allocate(inner.size(), 1));
+        char* out = static_cast<char*>(allocate(inner.size(), 1));
         std::size_t length = 0;
         for (std::size_t i = 0; i < inner.size(); ++i) {
             out[length++] = inner[i];

@@ -127,7 +127,7 @@ class Parser {
     template <typename T>
     T* make(Position position) {
         static_assert(std::is_trivially_destructible_v<T>, "arena nodes are never destroyed");
-        T* node = new (arena_.allocate(sizeof(T), alignof(T))) T{};
+        T* node = new (allocate(sizeof(T), alignof(T))) T{};
         node->kind = T::node_kind;
         node->position = position;
         return node;
@@ -135,7 +135,7 @@ class Parser {
     template <typename T>
     T* make_plain() {
         static_assert(std::is_trivially_destructible_v<T>, "arena data is never destroyed");
-        return new (arena_.allocate(sizeof(T), alignof(T))) T{};
+        return new (allocate(sizeof(T), alignof(T))) T{};
     }
     template <typename T>
     std::span<const T> copy(const List<T>& items) {
@@ -143,13 +143,25 @@ class Parser {
         if (items.empty()) {
             return {};
         }
-        T* out = static_cast<T*>(arena_.allocate(sizeof(T) * items.size(), alignof(T)));
+        T* out = static_cast<T*>(allocate(sizeof(T) * items.size(), alignof(T)));
         for (std::size_t i = 0; i < items.size(); ++i) {
             new (out + i) T(items[i]);
         }
         return {out, items.size()};
     }
     Ident take_ident();
+
+    // Tree memory, cut from chunks of the arena so that a node costs a pointer bump rather
+    // than a call through the memory resource.
+    void* allocate(std::size_t size, std::size_t alignment) {
+        const std::size_t start = (chunk_used_ + alignment - 1) & ~(alignment - 1);
+        if (start + size <= chunk_size_) {
+            chunk_used_ = start + size;
+            return chunk_ + start;
+        }
+        return allocate_chunk(size, alignment);
+    }
+    void* allocate_chunk(std::size_t size, std::size_t alignment);
 
     // ---- statements (parse_statements.cpp)
     const Node* parse_statement();
@@ -231,6 +243,9 @@ class Parser {
     std::span<const Token> tokens_;
     std::string_view source_;
     std::pmr::memory_resource& arena_;
+    std::byte* chunk_ = nullptr;
+    std::size_t chunk_size_ = 0;
+    std::size_t chunk_used_ = 0;
     // Lists under construction live here; most parses never leave the inline buffer.
     std::array<std::byte, 16384> scratch_buffer_;
     std::pmr::monotonic_buffer_resource scratch_{scratch_buffer_.data(), scratch_buffer_.size()};

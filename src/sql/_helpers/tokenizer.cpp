@@ -146,15 +146,21 @@ class Tokenizer {
     void advance_to(std::size_t to);
     void push(TokenKind kind, std::size_t end, Keyword keyword = {});
     // For tokens of ASCII characters on one line: the column moves by the length.
-    void push_ascii(TokenKind kind, std::size_t end, Keyword keyword = {});
+    void push_ascii(TokenKind kind, std::size_t end, Keyword keyword = {}) {
+        append(Token{kind, keyword, static_cast<std::uint32_t>(at_),
+                     static_cast<std::uint32_t>(end), Position{line_, column_}});
+        column_ += static_cast<std::uint32_t>(end - at_);
+        at_ = end;
+    }
     // The vector is grown ahead of use and cut to size at the end, so the common append is a
     // store and a count.
     void append(const Token& token) {
-        if (count_ == out_.size()) {
-            out_.resize(out_.size() * 2 + 64);
+        if (count_ == out_.size()) [[unlikely]] {
+            grow();
         }
         out_[count_++] = token;
     }
+    void grow() { out_.resize(out_.size() * 2 + 64); }
 
     Failure fail(std::string_view what) const { return fail_at(what, {line_, column_}); }
     static Failure fail_at(std::string_view what, Position at) {
@@ -200,13 +206,6 @@ void Tokenizer::push(TokenKind kind, std::size_t end, Keyword keyword) {
     append(Token{kind, keyword, static_cast<std::uint32_t>(at_), static_cast<std::uint32_t>(end),
                  Position{line_, column_}});
     advance_to(end);
-}
-
-void Tokenizer::push_ascii(TokenKind kind, std::size_t end, Keyword keyword) {
-    append(Token{kind, keyword, static_cast<std::uint32_t>(at_), static_cast<std::uint32_t>(end),
-                 Position{line_, column_}});
-    column_ += static_cast<std::uint32_t>(end - at_);
-    at_ = end;
 }
 
 std::optional<std::size_t> Tokenizer::quoted_end(std::size_t open, char quote, bool escapes) const {
@@ -307,6 +306,24 @@ std::optional<Failure> Tokenizer::run() {
         return at_ + offset < n && text_[at_ + offset] == c;
     };
     while (at_ < n) {
+        // Blanks and line breaks between tokens are passed over here, without a trip through
+        // the dispatch below.
+        char blank = text_[at_];
+        while (blank == ' ' || blank == '\n' || blank == '\t') {
+            if (blank == '\n') {
+                ++line_;
+                column_ = 1;
+            } else {
+                ++column_;
+            }
+            if (++at_ == n) {
+                break;
+            }
+            blank = text_[at_];
+        }
+        if (at_ == n) {
+            break;
+        }
         const auto c = static_cast<unsigned char>(text_[at_]);
         switch (c) {
             case ' ':

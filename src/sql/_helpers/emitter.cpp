@@ -1,49 +1,40 @@
 #include "sql/_helpers/emitter.hpp"
 
+#include <array>
+#include <cstdint>
+
 namespace vesk::sql::_helpers {
 namespace {
 
-// Characters that continue a word, a number or a quoted token: two of them side by side would
-// read as one token (x'a' becomes a hex literal, 1 2 becomes 12).
-bool is_word_char(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
-           u == '$' || u == '#' || u == '@' || u == '\'' || u == '"' || u == '`' || u >= 0x80;
-}
+enum CharClass : std::uint8_t { kOther = 0, kWordChar = 1, kOperatorChar = 2, kDigit = 4 };
 
-// Characters of operators: two of them side by side could read as another operator or open a
-// comment ("--", "/*").
-bool is_operator_char(char c) {
-    switch (c) {
-        case '+':
-        case '-':
-        case '*':
-        case '/':
-        case '%':
-        case '<':
-        case '>':
-        case '=':
-        case '!':
-        case '|':
-        case '&':
-        case '^':
-        case '~':
-        case ':':
-        case '?':
-            return true;
-        default:
-            return false;
+// Word characters continue a word, a number or a quoted token: two side by side would read as
+// one token (x'a' becomes a hex literal, 1 2 becomes 12). Operator characters side by side
+// could read as another operator or open a comment ("--", "/*").
+constexpr std::array<std::uint8_t, 256> kClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (letter || digit || c == '_' || c == '$' || c == '#' || c == '@' || c == '\'' ||
+            c == '"' || c == '`' || c >= 0x80) {
+            classes[c] |= kWordChar;
+        }
+        if (digit) {
+            classes[c] |= kDigit;
+        }
     }
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
+    for (const char c : std::string_view("+-*/%<>=!|&^~:?")) {
+        classes[static_cast<unsigned char>(c)] |= kOperatorChar;
+    }
+    return classes;
+}();
 
 bool would_merge(char last, char next) {
-    return (is_word_char(last) && is_word_char(next)) ||
-           (is_operator_char(last) && is_operator_char(next)) || (is_digit(last) && next == '.') ||
-           (last == '.' && is_digit(next));
+    const std::uint8_t a = kClasses[static_cast<unsigned char>(last)];
+    const std::uint8_t b = kClasses[static_cast<unsigned char>(next)];
+    return (a & b & (kWordChar | kOperatorChar)) != 0 || ((a & kDigit) != 0 && next == '.') ||
+           (last == '.' && (b & kDigit) != 0);
 }
 
 }  // namespace

@@ -19,31 +19,38 @@ class Renderer {
   private:
     enum class PieceKind : std::uint8_t { Node, Text, Upper, Ident };
 
+    // One piece to write: a node still to expand, a text (upper-cased or not) or a name.
     struct Piece {
+        const void* pointer = nullptr;  // the Node, the Ident or the text's first byte
+        std::uint32_t length = 0;       // of a text
         PieceKind kind = PieceKind::Text;
         Glue glue = Glue::None;
-        const Node* node = nullptr;
-        const Ident* ident = nullptr;
-        std::string_view text;
     };
 
     void expand(const Node& node);
     void emit_ident(const Ident& ident, Glue glue);
 
     // ---- pieces of the node being expanded, in source order
+    void add(const Piece& piece) {
+        if (piece_count_ == pieces_.size()) [[unlikely]] {
+            pieces_.resize(pieces_.size() * 2 + 32);
+        }
+        pieces_[piece_count_++] = piece;
+    }
     void node(const Node* child) {
         if (child != nullptr) {
-            pieces_.push_back(Piece{PieceKind::Node, Glue::None, child, nullptr, {}});
+            add(Piece{child, 0, PieceKind::Node, Glue::None});
         }
     }
     void text(std::string_view text, Glue glue = Glue::None) {
-        pieces_.push_back(Piece{PieceKind::Text, glue, nullptr, nullptr, text});
+        add(Piece{text.data(), static_cast<std::uint32_t>(text.size()), PieceKind::Text, glue});
     }
     void upper(std::string_view text) {
-        pieces_.push_back(Piece{PieceKind::Upper, Glue::None, nullptr, nullptr, text});
+        add(Piece{text.data(), static_cast<std::uint32_t>(text.size()), PieceKind::Upper,
+                  Glue::None});
     }
     void ident(const Ident& name, Glue glue = Glue::None) {
-        pieces_.push_back(Piece{PieceKind::Ident, glue, nullptr, &name, {}});
+        add(Piece{&name, 0, PieceKind::Ident, glue});
     }
     void name(Name parts);
     void open_call() { text("(", Glue::Both); }
@@ -66,30 +73,34 @@ class Renderer {
 
     std::vector<Piece> stack_;
     std::vector<Piece> pieces_;
+    std::size_t piece_count_ = 0;
     Emitter out_;
 };
 
 std::string Renderer::run(const Node& root) {
     stack_.reserve(64);
-    pieces_.reserve(64);
-    stack_.push_back(Piece{PieceKind::Node, Glue::None, &root, nullptr, {}});
+    pieces_.resize(64);
+    stack_.push_back(Piece{&root, 0, PieceKind::Node, Glue::None});
     while (!stack_.empty()) {
         const Piece piece = stack_.back();
         stack_.pop_back();
+        const std::string_view text(static_cast<const char*>(piece.pointer), piece.length);
         switch (piece.kind) {
             case PieceKind::Node:
-                pieces_.clear();
-                expand(*piece.node);
-                stack_.insert(stack_.end(), pieces_.rbegin(), pieces_.rend());
+                piece_count_ = 0;
+                expand(*static_cast<const Node*>(piece.pointer));
+                for (std::size_t i = piece_count_; i > 0; --i) {
+                    stack_.push_back(pieces_[i - 1]);
+                }
                 break;
             case PieceKind::Text:
-                out_.emit(piece.text, piece.glue);
+                out_.emit(text, piece.glue);
                 break;
             case PieceKind::Upper:
-                out_.emit_upper(piece.text, piece.glue);
+                out_.emit_upper(text, piece.glue);
                 break;
             case PieceKind::Ident:
-                emit_ident(*piece.ident, piece.glue);
+                emit_ident(*static_cast<const Ident*>(piece.pointer), piece.glue);
                 break;
         }
     }

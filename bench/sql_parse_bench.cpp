@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     }
 
     volatile std::size_t sink = 0;
-    const int rounds = 3;
+    const int rounds = 5;
     const double scan = best_of(rounds, [&] {
         std::size_t lines = 0;
         for (std::string_view query : queries) {

@@ -10,7 +10,7 @@ enum CharClass : std::uint8_t { kOther = 0, kWordChar = 1, kOperatorChar = 2, kD
 
 // Word characters continue a word, a number or a quoted token: two side by side would read as
 // one token (x'a' becomes a hex literal, 1 2 becomes 12). Operator characters side by side
-// could read as another operator or open a comment ("--", "/*").
+// could read as another operator or open a comment ("--", "/*", "<@").
 constexpr std::array<std::uint8_t, 256> kClasses = [] {
     std::array<std::uint8_t, 256> classes{};
     for (int c = 0; c < 256; ++c) {
@@ -24,7 +24,8 @@ constexpr std::array<std::uint8_t, 256> kClasses = [] {
             classes[c] |= kDigit;
         }
     }
-    for (const char c : std::string_view("+-*/%<>=!|&^~:?")) {
+    // "@" and "#" also start operators ("<@", "@>", "#>"), so they count on both sides.
+    for (const char c : std::string_view("+-*/%<>=!|&^~:?@#")) {
         classes[static_cast<unsigned char>(c)] |= kOperatorChar;
     }
     return classes;

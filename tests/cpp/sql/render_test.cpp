@@ -102,6 +102,8 @@ TEST(Render, SpellingsThatMustNotRunTogether) {
         {"slices and paths", "select a[-x:y], a[f(v:k)], a[:n]",
          "SELECT a[-x:y], a[f(v:k)], a[:n]"},
         {"unary chains", "select ~~x, + +5, -+5", "SELECT ~ ~x, + +5, - +5"},
+        {"names that start like an operator", "select cast(a as t(< @x)), cast(b as struct< @ >)",
+         "SELECT CAST(a AS t(< @x)), CAST(b AS struct< @ >)"},
         {"statements kept as tokens", "grant select on a.b to r; ", "grant select on a.b to r"},
     };
     expect_round_trips(cases);

@@ -3,8 +3,7 @@
 // in the arena of the ParsedSql that made them. Nodes are never freed one by one, so a tree of
 // any depth is released in one step.
 //
-//   if (const auto* select = node_cast<Select>(query->body)) { for (auto& item :
-//   select->projection) ... }
+//   if (const auto* select = node_cast<Select>(query->body)) { use(select->projection); }
 //
 // Names (table names, aliases, type names, function names, column lists) are `Ident`s, never
 // expression nodes, so a walk over expressions never meets them.

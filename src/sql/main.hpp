@@ -21,8 +21,10 @@
 namespace vesk::sql {
 
 // Statements nest at most this deep: one level per entry into the query, expression or FROM
-// relation grammar, a statement's query being level 1. Deeper text fails to parse, which keeps
-// every recursion over a tree within a known stack.
+// relation grammar, a statement's query being level 1. Deeper text fails to parse, so parsing
+// needs only a small, known stack. Long flat chains (a + b + ..., S1 UNION ALL S2 UNION ALL ...)
+// are not nesting: their trees are deep on the left side without limit, which is why rendering
+// and walking keep their own stacks; code that recurses over set operations must do the same.
 inline constexpr int max_nesting_depth = 50;
 
 // The statements of one text and the arena that holds their trees (and a copy of the text that

@@ -1,0 +1,1 @@
+select case when x then 1 else 2 end, cast(a as decimal(10, 2)), b::array<int>, interval '1' day, date '2024-01-01', extract(year from d), substring(s from 1 for 2), trim(both 'x' from s), position('a' in s), v:a.b[0]::string, j -> 'k', - -5, not a, a[1:2], [1, 2], row(1, 2), e'x\'y', $$z$$, :p, ?

@@ -1,0 +1,1 @@
+select cast(a as t(< @x)), cast(b as struct< @ >), a[1: :p], ? ::int, - -5, 1 .x

@@ -1,0 +1,1 @@
+select * from (select 1) d, lateral flatten(input => x) f, unnest(arr) with offset, t pivot (sum(a) for k in ('x', 'y')) p, u unpivot (v for n in (a, b)) q cross join w asof join z match_condition (a >= b) on true natural left join n

@@ -1,0 +1,1 @@
+select a, b as c, t.*, * exclude (x) from s.t as u join v on u.id = v.id where a > 1 and b in (1, 2) group by all having count(*) > 1 qualify row_number() over (partition by a order by b desc) = 1 order by 1 limit 10

@@ -1,0 +1,1 @@
+(select 1) union all by name select 2 intersect select 3 except select 4; values (1), (2); table t; insert into t values (1); select 'It\'s'

@@ -1,0 +1,1 @@
+with recursive r (n) as (select 1 union all select n + 1 from r where n < 5), o as materialized (select * from __ref('orders')) select * from r, o

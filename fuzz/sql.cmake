@@ -1,0 +1,1 @@
+vesk_add_fuzzer(sql_parse_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/sql_parse_fuzz.cpp DEPS vesk_sql)

@@ -1,0 +1,44 @@
+// Writes rendered tokens with canonical spacing: one space between tokens unless one side is
+// glued ("(" glues to what follows, ")" and "," to what precedes, "." and "::" to both), and
+// never two tokens so close that they would read back as one token or as a comment (a "-"
+// before "-5" stays "- -5").
+//
+//   Emitter out; out.emit("f", Glue::None); out.emit("(", Glue::Both); ...
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "sql/tokenizer.hpp"
+
+namespace vesk::sql::_helpers {
+
+enum class Glue : std::uint8_t { None = 0, Before = 1, After = 2, Both = 3 };
+
+[[nodiscard]] constexpr bool glues_before(Glue glue) {
+    return (static_cast<std::uint8_t>(glue) & 1) != 0;
+}
+[[nodiscard]] constexpr bool glues_after(Glue glue) {
+    return (static_cast<std::uint8_t>(glue) & 2) != 0;
+}
+
+// How a token of a statement kept as raw tokens is glued.
+[[nodiscard]] Glue raw_token_glue(TokenKind kind);
+
+class Emitter {
+  public:
+    void emit(std::string_view text, Glue glue);
+    // The text with "a" to "z" upper-cased, for keywords kept from the source (units, fields).
+    void emit_upper(std::string_view text, Glue glue);
+
+    [[nodiscard]] std::string take() { return std::move(out_); }
+
+  private:
+    void separate(char next, Glue glue);
+
+    std::string out_;
+    bool glue_next_ = true;
+};
+
+}  // namespace vesk::sql::_helpers

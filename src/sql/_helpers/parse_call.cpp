@@ -1,0 +1,267 @@
+// Function calls with their arguments and the clauses around them (DISTINCT, ORDER BY and
+// IGNORE / RESPECT NULLS inside, WITHIN GROUP, FILTER and OVER after), and window
+// definitions (OVER (...), WINDOW w AS (...)) with their frames.
+#include "sql/_helpers/parser.hpp"
+
+namespace vesk::sql::_helpers {
+
+// name(args) and what follows it. With `first_args`, the caller has already read "(" and the
+// first argument.
+const Node* Parser::parse_function(const List<Ident>& name, Position at_position,
+                                   List<FunctionArg>* first_args) {
+    auto* call = make<Function>(at_position);
+    call->name = copy(name);
+    List<FunctionArg> args(&scratch_);
+    if (first_args != nullptr) {
+        args = *first_args;
+        if (accept(TokenKind::Comma) && !parse_function_args(args, true, call)) {
+            return nullptr;
+        }
+    } else {
+        advance();  // (
+        if (accept_keyword(Keyword::Distinct)) {
+            call->quantifier = CallQuantifier::Distinct;
+        } else if (accept_keyword(Keyword::All)) {
+            call->quantifier = CallQuantifier::All;
+        }
+        if (!at(TokenKind::RightParen) && !parse_function_args(args, true, call)) {
+            return nullptr;
+        }
+    }
+    if (!expect(TokenKind::RightParen)) {
+        return nullptr;
+    }
+    call->args = copy(args);
+    if (!parse_call_suffixes(*call)) {
+        return nullptr;
+    }
+    return call;
+}
+
+// Arguments up to (not including) the closing parenthesis. With `call`, also the clauses a
+// call may hold after its arguments: IGNORE / RESPECT NULLS, ORDER BY and LIMIT.
+bool Parser::parse_function_args(List<FunctionArg>& args, bool allow_call_clauses, Function* call) {
+    if (!at(TokenKind::RightParen)) {
+        do {
+            FunctionArg arg;
+            if (!parse_function_arg(arg)) {
+                return false;
+            }
+            args.push_back(arg);
+        } while (accept(TokenKind::Comma));
+    }
+    if (!allow_call_clauses || call == nullptr) {
+        return true;
+    }
+    auto null_treatment = [&]() {
+        if ((at_keyword(Keyword::Ignore) || at_keyword(Keyword::Respect)) &&
+            at_keyword(Keyword::Nulls, 1)) {
+            call->null_treatment = at_keyword(Keyword::Ignore) ? NullTreatment::IgnoreNulls
+                                                               : NullTreatment::RespectNulls;
+            call->null_treatment_inside = true;
+            advance();
+            advance();
+        }
+    };
+    null_treatment();
+    if (at_keyword(Keyword::Order) && at_keyword(Keyword::By, 1)) {
+        advance();
+        advance();
+        if (!parse_order_by_items(call->order_by)) {
+            return false;
+        }
+    }
+    if (call->null_treatment == NullTreatment::Unspecified) {
+        null_treatment();
+    }
+    if (accept_keyword(Keyword::Limit)) {
+        call->limit = parse_expr();
+        return call->limit != nullptr;
+    }
+    return true;
+}
+
+bool Parser::parse_function_arg(FunctionArg& arg) {
+    arg.position = peek().position;
+    if (at(TokenKind::Star)) {
+        arg.kind = ArgumentKind::Star;
+        advance();
+        return true;
+    }
+    if (at_any_name() && (at(TokenKind::FatArrow, 1) || at(TokenKind::ColonEquals, 1))) {
+        arg.name = take_ident();
+        arg.name_style =
+            at(TokenKind::FatArrow) ? ArgumentNameStyle::Arrow : ArgumentNameStyle::ColonEquals;
+        advance();
+    }
+    arg.value = parse_expr();
+    if (arg.value == nullptr) {
+        return false;
+    }
+    if (arg.name_style == ArgumentNameStyle::None && at(TokenKind::Dot) && at(TokenKind::Star, 1)) {
+        // COUNT(t.*)
+        if (const auto* identifier = node_cast<Identifier>(arg.value)) {
+            arg.qualifier = {&identifier->name, 1};
+        } else if (const auto* compound = node_cast<CompoundIdentifier>(arg.value)) {
+            arg.qualifier = compound->parts;
+        } else {
+            advance();
+            fail_expected("a name before '.*'");
+            return false;
+        }
+        advance();
+        advance();
+        arg.kind = ArgumentKind::QualifiedStar;
+        arg.value = nullptr;
+    }
+    return true;
+}
+
+// [IGNORE | RESPECT NULLS] [WITHIN GROUP (ORDER BY ...)] [FILTER (WHERE ...)] [OVER ...]
+bool Parser::parse_call_suffixes(Function& call) {
+    if (call.null_treatment == NullTreatment::Unspecified &&
+        (at_keyword(Keyword::Ignore) || at_keyword(Keyword::Respect)) &&
+        at_keyword(Keyword::Nulls, 1)) {
+        call.null_treatment =
+            at_keyword(Keyword::Ignore) ? NullTreatment::IgnoreNulls : NullTreatment::RespectNulls;
+        advance();
+        advance();
+    }
+    if (at_keyword(Keyword::Within) && at_keyword(Keyword::Group, 1)) {
+        advance();
+        advance();
+        call.within_group = true;
+        if (!expect(TokenKind::LeftParen) || !expect_keyword(Keyword::Order) ||
+            !expect_keyword(Keyword::By) || !parse_order_by_items(call.within_group_order_by) ||
+            !expect(TokenKind::RightParen)) {
+            return false;
+        }
+    }
+    if (at_keyword(Keyword::Filter) && at(TokenKind::LeftParen, 1)) {
+        advance();
+        advance();
+        if (!expect_keyword(Keyword::Where)) {
+            return false;
+        }
+        call.filter = parse_expr();
+        if (call.filter == nullptr || !expect(TokenKind::RightParen)) {
+            return false;
+        }
+    }
+    if (at_keyword(Keyword::Over)) {
+        advance();
+        if (at(TokenKind::LeftParen)) {
+            return parse_window_spec(call.over);
+        }
+        if (!at_name()) {
+            fail_expected("a window name or '('");
+            return false;
+        }
+        call.over_window = take_ident();
+    }
+    return true;
+}
+
+// ([base window] [PARTITION BY ...] [ORDER BY ...] [frame])
+bool Parser::parse_window_spec(const WindowSpec*& out) {
+    if (!expect(TokenKind::LeftParen)) {
+        return false;
+    }
+    auto* spec = make_plain<WindowSpec>();
+    if (at_name() && !at_keyword(Keyword::Partition) && !at_keyword(Keyword::Rows) &&
+        !at_keyword(Keyword::Range) && !at_keyword(Keyword::Groups)) {
+        spec->base_window = take_ident();
+    }
+    if (at_keyword(Keyword::Partition) && at_keyword(Keyword::By, 1)) {
+        advance();
+        advance();
+        if (!parse_expressions(spec->partition_by)) {
+            return false;
+        }
+    }
+    if (at_keyword(Keyword::Order) && at_keyword(Keyword::By, 1)) {
+        advance();
+        advance();
+        if (!parse_order_by_items(spec->order_by)) {
+            return false;
+        }
+    }
+    WindowFrame& frame = spec->frame;
+    if (at_keyword(Keyword::Rows) || at_keyword(Keyword::Range) || at_keyword(Keyword::Groups)) {
+        frame.units = at_keyword(Keyword::Rows)    ? FrameUnits::Rows
+                      : at_keyword(Keyword::Range) ? FrameUnits::Range
+                                                   : FrameUnits::Groups;
+        advance();
+        if (accept_keyword(Keyword::Between)) {
+            frame.between = true;
+            if (!parse_frame_bound(frame.start) || !expect_keyword(Keyword::And) ||
+                !parse_frame_bound(frame.end)) {
+                return false;
+            }
+        } else if (!parse_frame_bound(frame.start)) {
+            return false;
+        }
+        if (accept_keyword(Keyword::Exclude)) {
+            if (at_keyword(Keyword::Current) && at_keyword(Keyword::Row, 1)) {
+                advance();
+                advance();
+                frame.exclusion = FrameExclusion::CurrentRow;
+            } else if (accept_keyword(Keyword::Group)) {
+                frame.exclusion = FrameExclusion::Group;
+            } else if (accept_keyword(Keyword::Ties)) {
+                frame.exclusion = FrameExclusion::Ties;
+            } else if (at_keyword(Keyword::No) && at_keyword(Keyword::Others, 1)) {
+                advance();
+                advance();
+                frame.exclusion = FrameExclusion::NoOthers;
+            } else {
+                fail_expected("CURRENT ROW, GROUP, TIES or NO OTHERS");
+                return false;
+            }
+        }
+    }
+    if (!expect(TokenKind::RightParen)) {
+        return false;
+    }
+    out = spec;
+    return true;
+}
+
+// UNBOUNDED PRECEDING | UNBOUNDED FOLLOWING | CURRENT ROW | offset PRECEDING | offset FOLLOWING
+bool Parser::parse_frame_bound(FrameBound& bound) {
+    if (at_keyword(Keyword::Unbounded)) {
+        advance();
+        if (accept_keyword(Keyword::Preceding)) {
+            bound.kind = FrameBoundKind::UnboundedPreceding;
+            return true;
+        }
+        if (accept_keyword(Keyword::Following)) {
+            bound.kind = FrameBoundKind::UnboundedFollowing;
+            return true;
+        }
+        fail_expected("PRECEDING or FOLLOWING");
+        return false;
+    }
+    if (at_keyword(Keyword::Current) && at_keyword(Keyword::Row, 1)) {
+        advance();
+        advance();
+        bound.kind = FrameBoundKind::CurrentRow;
+        return true;
+    }
+    bound.offset = parse_expr();
+    if (bound.offset == nullptr) {
+        return false;
+    }
+    if (accept_keyword(Keyword::Preceding)) {
+        bound.kind = FrameBoundKind::Preceding;
+        return true;
+    }
+    if (accept_keyword(Keyword::Following)) {
+        bound.kind = FrameBoundKind::Following;
+        return true;
+    }
+    fail_expected("PRECEDING or FOLLOWING");
+    return false;
+}
+
+}  // namespace vesk::sql::_helpers

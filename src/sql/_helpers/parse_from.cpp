@@ -1,0 +1,501 @@
+// FROM: entries with their joins, and the relations they join: table names and table-function
+// calls, derived tables, nested joins, TABLE(...), UNNEST(...), PIVOT and UNPIVOT. Sampling
+// clauses are read and dropped.
+#include "sql/_helpers/parser.hpp"
+
+namespace vesk::sql::_helpers {
+
+bool Parser::parse_from_entry(FromEntry& entry) {
+    entry.relation = parse_relation();
+    if (entry.relation == nullptr) {
+        return false;
+    }
+    List<Join> joins(&scratch_);
+    while (true) {
+        Join join;
+        join.position = peek().position;
+        bool natural = false;
+        if (!parse_join_operator(join.op, natural)) {
+            if (failed()) {
+                return false;
+            }
+            break;
+        }
+        join.relation = parse_relation();
+        if (join.relation == nullptr) {
+            return false;
+        }
+        if (join.op == JoinOperator::AsOf && accept_keyword(Keyword::MatchCondition)) {
+            if (!expect(TokenKind::LeftParen)) {
+                return false;
+            }
+            join.match_condition = parse_expr();
+            if (join.match_condition == nullptr || !expect(TokenKind::RightParen)) {
+                return false;
+            }
+        }
+        if (natural) {
+            join.constraint = JoinConstraint::Natural;
+        } else if (takes_constraint(join.op)) {
+            if (accept_keyword(Keyword::On)) {
+                join.constraint = JoinConstraint::On;
+                join.on = parse_expr();
+                if (join.on == nullptr) {
+                    return false;
+                }
+            } else if (accept_keyword(Keyword::Using)) {
+                join.constraint = JoinConstraint::Using;
+                if (!parse_column_list(join.using_columns)) {
+                    return false;
+                }
+            }
+        }
+        joins.push_back(join);
+    }
+    entry.joins = copy(joins);
+    return true;
+}
+
+// Reads the keywords of a join operator. False without consuming anything when no join
+// starts here.
+bool Parser::parse_join_operator(JoinOperator& op, bool& natural) {
+    auto finish = [&](JoinOperator chosen, int keywords) {
+        for (int i = 0; i < keywords; ++i) {
+            advance();
+        }
+        op = chosen;
+        return true;
+    };
+    auto join_at = [&](std::size_t ahead) { return at_keyword(Keyword::Join, ahead); };
+
+    if (at_keyword(Keyword::Natural)) {
+        // NATURAL [INNER | LEFT [OUTER] | RIGHT [OUTER] | FULL [OUTER]] JOIN
+        std::size_t ahead = 1;
+        JoinOperator chosen = JoinOperator::Join;
+        if (at_keyword(Keyword::Inner, ahead)) {
+            chosen = JoinOperator::Inner;
+            ++ahead;
+        } else if (at_keyword(Keyword::Left, ahead) || at_keyword(Keyword::Right, ahead) ||
+                   at_keyword(Keyword::Full, ahead)) {
+            const bool left = at_keyword(Keyword::Left, ahead);
+            const bool full = at_keyword(Keyword::Full, ahead);
+            ++ahead;
+            const bool outer = at_keyword(Keyword::Outer, ahead);
+            if (outer) {
+                ++ahead;
+            }
+            chosen = full   ? JoinOperator::FullOuter
+                     : left ? (outer ? JoinOperator::LeftOuter : JoinOperator::Left)
+                            : (outer ? JoinOperator::RightOuter : JoinOperator::Right);
+        }
+        if (!join_at(ahead)) {
+            advance();
+            fail_expected("JOIN");
+            return false;
+        }
+        natural = true;
+        return finish(chosen, static_cast<int>(ahead) + 1);
+    }
+
+    const Token& token = peek();
+    if (token.kind != TokenKind::Word) {
+        return false;
+    }
+    switch (token.keyword) {
+        case Keyword::Join:
+            return finish(JoinOperator::Join, 1);
+        case Keyword::StraightJoin:
+            return finish(JoinOperator::StraightJoin, 1);
+        case Keyword::Inner:
+            if (join_at(1)) {
+                return finish(JoinOperator::Inner, 2);
+            }
+            break;
+        case Keyword::Semi:
+            if (join_at(1)) {
+                return finish(JoinOperator::Semi, 2);
+            }
+            break;
+        case Keyword::Anti:
+            if (join_at(1)) {
+                return finish(JoinOperator::Anti, 2);
+            }
+            break;
+        case Keyword::Asof:
+            if (join_at(1)) {
+                return finish(JoinOperator::AsOf, 2);
+            }
+            break;
+        case Keyword::Cross:
+            if (join_at(1)) {
+                return finish(JoinOperator::CrossJoin, 2);
+            }
+            if (at_keyword(Keyword::Apply, 1)) {
+                return finish(JoinOperator::CrossApply, 2);
+            }
+            break;
+        case Keyword::Outer:
+            if (at_keyword(Keyword::Apply, 1)) {
+                return finish(JoinOperator::OuterApply, 2);
+            }
+            break;
+        case Keyword::Full:
+            if (join_at(1)) {
+                return finish(JoinOperator::FullOuter, 2);
+            }
+            if (at_keyword(Keyword::Outer, 1) && join_at(2)) {
+                return finish(JoinOperator::FullOuter, 3);
+            }
+            break;
+        case Keyword::Left:
+        case Keyword::Right: {
+            const bool left = token.keyword == Keyword::Left;
+            if (join_at(1)) {
+                return finish(left ? JoinOperator::Left : JoinOperator::Right, 2);
+            }
+            if (at_keyword(Keyword::Outer, 1) && join_at(2)) {
+                return finish(left ? JoinOperator::LeftOuter : JoinOperator::RightOuter, 3);
+            }
+            if (at_keyword(Keyword::Semi, 1) && join_at(2)) {
+                return finish(left ? JoinOperator::LeftSemi : JoinOperator::RightSemi, 3);
+            }
+            if (at_keyword(Keyword::Anti, 1) && join_at(2)) {
+                return finish(left ? JoinOperator::LeftAnti : JoinOperator::RightAnti, 3);
+            }
+            break;
+        }
+        default:
+            return false;
+    }
+    advance();
+    fail_expected("JOIN");
+    return false;
+}
+
+const Node* Parser::parse_relation() {
+    DepthGuard guard(*this);
+    if (!guard.ok()) {
+        return nullptr;
+    }
+    const Token& first = peek();
+    const bool lateral = accept_keyword(Keyword::Lateral);
+    const Node* relation = nullptr;
+
+    if (at(TokenKind::LeftParen)) {
+        if (parenthesis_opens_query()) {
+            auto* derived = make<DerivedTable>(first.position);
+            derived->lateral = lateral;
+            derived->query = parse_parenthesized_query();
+            if (derived->query == nullptr || !parse_table_alias(derived->alias)) {
+                return nullptr;
+            }
+            relation = derived;
+        } else {
+            if (lateral) {
+                return fail_expected("a query or a function call");
+            }
+            auto* nested = make<NestedJoin>(first.position);
+            advance();
+            if (!parse_from_entry(nested->entry) || !expect(TokenKind::RightParen) ||
+                !parse_table_alias(nested->alias)) {
+                return nullptr;
+            }
+            relation = nested;
+        }
+    } else if (!lateral && at_keyword(Keyword::Table) && at(TokenKind::LeftParen, 1)) {
+        auto* table_function = make<TableFunction>(first.position);
+        advance();
+        advance();
+        table_function->expr = parse_expr();
+        if (table_function->expr == nullptr || !expect(TokenKind::RightParen) ||
+            !parse_table_alias(table_function->alias)) {
+            return nullptr;
+        }
+        relation = table_function;
+    } else if (at_keyword(Keyword::Unnest) && at(TokenKind::LeftParen, 1)) {
+        auto* unnest = make<Unnest>(first.position);
+        advance();
+        advance();
+        if (!parse_expressions(unnest->args) || !expect(TokenKind::RightParen)) {
+            return nullptr;
+        }
+        if (at_keyword(Keyword::With) && at_keyword(Keyword::Ordinality, 1)) {
+            advance();
+            advance();
+            unnest->with_ordinality = true;
+        }
+        if (!skip_sampling() || !parse_table_alias(unnest->alias)) {
+            return nullptr;
+        }
+        if (at_keyword(Keyword::With) && at_keyword(Keyword::Offset, 1)) {
+            advance();
+            advance();
+            unnest->with_offset = true;
+            const bool as = accept_keyword(Keyword::As);
+            if (as ? at_any_name() : at_name()) {
+                unnest->offset_alias = take_ident();
+            } else if (as) {
+                return fail_expected("an alias");
+            }
+        }
+        relation = unnest;
+    } else if (at_name() || (lateral && at_any_name())) {
+        auto* table = make<TableRef>(peek().position);
+        table->lateral = lateral;
+        List<Ident> name(&scratch_);
+        if (!parse_name(name)) {
+            return nullptr;
+        }
+        table->name = copy(name);
+        if (at(TokenKind::LeftParen)) {
+            advance();
+            table->has_args = true;
+            List<FunctionArg> args(&scratch_);
+            if (!parse_function_args(args, false, nullptr) || !expect(TokenKind::RightParen)) {
+                return nullptr;
+            }
+            table->args = copy(args);
+            if (at_keyword(Keyword::With) && at_keyword(Keyword::Ordinality, 1)) {
+                advance();
+                advance();
+                table->with_ordinality = true;
+            }
+        }
+        if (!skip_sampling() || !parse_table_alias(table->alias)) {
+            return nullptr;
+        }
+        relation = table;
+    } else {
+        return fail_expected("a table name or '('");
+    }
+    if (!skip_sampling()) {
+        return nullptr;
+    }
+    return parse_relation_suffixes(relation);
+}
+
+const Node* Parser::parse_relation_suffixes(const Node* relation) {
+    while (relation != nullptr) {
+        if (at_keyword(Keyword::Pivot) && at(TokenKind::LeftParen, 1)) {
+            relation = parse_pivot(relation);
+        } else if (at_keyword(Keyword::Unpivot)) {
+            relation = parse_unpivot(relation);
+        } else {
+            break;
+        }
+    }
+    return relation;
+}
+
+bool Parser::parse_table_alias(std::optional<TableAlias>& alias) {
+    if (accept_keyword(Keyword::As)) {
+        if (!at_any_name()) {
+            fail_expected("an alias");
+            return false;
+        }
+    } else if (!at_name() || (at_keyword(Keyword::Sample) && at(TokenKind::LeftParen, 1))) {
+        return true;
+    }
+    TableAlias table_alias;
+    table_alias.name = take_ident();
+    if (at(TokenKind::LeftParen) && !parse_column_list(table_alias.columns)) {
+        return false;
+    }
+    alias = table_alias;
+    return true;
+}
+
+// TABLESAMPLE [method] (...) [REPEATABLE (...)] and SAMPLE [method] (...): accepted, not kept.
+bool Parser::skip_sampling() {
+    const bool tablesample = at_keyword(Keyword::Tablesample);
+    const bool sample =
+        at_keyword(Keyword::Sample) &&
+        (at(TokenKind::LeftParen, 1) || (at(TokenKind::Word, 1) && at(TokenKind::LeftParen, 2)));
+    if (!tablesample && !sample) {
+        return true;
+    }
+    advance();
+    if (at(TokenKind::Word)) {
+        advance();  // BERNOULLI, SYSTEM, ROW, BLOCK, ...
+    }
+    auto skip_parenthesized = [&]() {
+        if (!expect(TokenKind::LeftParen)) {
+            return false;
+        }
+        int depth = 1;
+        while (depth > 0) {
+            if (at(TokenKind::End)) {
+                fail_expected("')'");
+                return false;
+            }
+            if (at(TokenKind::LeftParen)) {
+                ++depth;
+            } else if (at(TokenKind::RightParen)) {
+                --depth;
+            }
+            advance();
+        }
+        return true;
+    };
+    if (!skip_parenthesized()) {
+        return false;
+    }
+    if (at(TokenKind::Word) && at(TokenKind::LeftParen, 1) &&
+        (at_keyword(Keyword::Repeatable) || equals_ignoring_case(text_of(peek()), "SEED"))) {
+        advance();
+        return skip_parenthesized();
+    }
+    return true;
+}
+
+// source PIVOT (aggregate [AS alias], ... FOR column IN (values | ANY [ORDER BY ...] | query))
+const Node* Parser::parse_pivot(const Node* source) {
+    auto* pivot = make<Pivot>(source->position);
+    pivot->source = source;
+    advance();  // PIVOT
+    advance();  // (
+    auto value_list = [&](std::span<const PivotValue>& out) {
+        List<PivotValue> values(&scratch_);
+        do {
+            PivotValue value;
+            value.expr = parse_expr();
+            if (value.expr == nullptr) {
+                return false;
+            }
+            if (accept_keyword(Keyword::As)) {
+                if (!at_any_name()) {
+                    fail_expected("an alias");
+                    return false;
+                }
+                value.alias = take_ident();
+            } else if (at_name()) {
+                value.alias = take_ident();
+            }
+            values.push_back(value);
+        } while (accept(TokenKind::Comma));
+        out = copy(values);
+        return true;
+    };
+    if (!value_list(pivot->aggregates) || !expect_keyword(Keyword::For)) {
+        return nullptr;
+    }
+    List<Ident> column(&scratch_);
+    if (!at_any_name()) {
+        return fail_expected("a column name");
+    }
+    if (!parse_name(column) || !expect_keyword(Keyword::In) || !expect(TokenKind::LeftParen)) {
+        return nullptr;
+    }
+    pivot->for_column = copy(column);
+    if (at_keyword(Keyword::Any)) {
+        advance();
+        pivot->in_kind = PivotSource::Any;
+        if (at_keyword(Keyword::Order) && at_keyword(Keyword::By, 1)) {
+            advance();
+            advance();
+            if (!parse_order_by_items(pivot->any_order_by)) {
+                return nullptr;
+            }
+        }
+    } else if (at_keyword(Keyword::Select) || at_keyword(Keyword::With)) {
+        pivot->in_kind = PivotSource::Subquery;
+        pivot->in_query = parse_query();
+        if (pivot->in_query == nullptr) {
+            return nullptr;
+        }
+    } else if (!value_list(pivot->in_values)) {
+        return nullptr;
+    }
+    if (!expect(TokenKind::RightParen) || !expect(TokenKind::RightParen) ||
+        !parse_table_alias(pivot->alias)) {
+        return nullptr;
+    }
+    return pivot;
+}
+
+// source UNPIVOT [INCLUDE | EXCLUDE NULLS] (value FOR name IN (column [AS alias], ...))
+const Node* Parser::parse_unpivot(const Node* source) {
+    auto* unpivot = make<Unpivot>(source->position);
+    unpivot->source = source;
+    advance();  // UNPIVOT
+    if ((at_keyword(Keyword::Include) || at_keyword(Keyword::Exclude)) &&
+        at_keyword(Keyword::Nulls, 1)) {
+        unpivot->nulls =
+            at_keyword(Keyword::Include) ? UnpivotNulls::Include : UnpivotNulls::Exclude;
+        advance();
+        advance();
+    }
+    if (!expect(TokenKind::LeftParen)) {
+        return nullptr;
+    }
+    if (!at_any_name()) {
+        return fail_expected("a column name");
+    }
+    unpivot->value_column = take_ident();
+    if (!expect_keyword(Keyword::For)) {
+        return nullptr;
+    }
+    if (!at_any_name()) {
+        return fail_expected("a column name");
+    }
+    unpivot->name_column = take_ident();
+    if (!expect_keyword(Keyword::In) || !expect(TokenKind::LeftParen)) {
+        return nullptr;
+    }
+    List<UnpivotColumn> columns(&scratch_);
+    do {
+        UnpivotColumn column;
+        List<Ident> name(&scratch_);
+        if (!at_any_name()) {
+            return fail_expected("a column name");
+        }
+        if (!parse_name(name)) {
+            return nullptr;
+        }
+        column.name = copy(name);
+        if (accept_keyword(Keyword::As)) {
+            if (!at_any_name()) {
+                return fail_expected("an alias");
+            }
+            column.alias = take_ident();
+        }
+        columns.push_back(column);
+    } while (accept(TokenKind::Comma));
+    unpivot->columns = copy(columns);
+    if (!expect(TokenKind::RightParen) || !expect(TokenKind::RightParen) ||
+        !parse_table_alias(unpivot->alias)) {
+        return nullptr;
+    }
+    return unpivot;
+}
+
+// A dotted name whose first part the caller has checked; later parts may be any word.
+bool Parser::parse_name(List<Ident>& parts) {
+    parts.push_back(take_ident());
+    while (at(TokenKind::Dot) && at_any_name(1)) {
+        advance();
+        parts.push_back(take_ident());
+    }
+    return true;
+}
+
+bool Parser::parse_column_list(Name& out) {
+    if (!expect(TokenKind::LeftParen)) {
+        return false;
+    }
+    List<Ident> columns(&scratch_);
+    do {
+        if (!at_any_name()) {
+            fail_expected("a column name");
+            return false;
+        }
+        columns.push_back(take_ident());
+    } while (accept(TokenKind::Comma));
+    if (!expect(TokenKind::RightParen)) {
+        return false;
+    }
+    out = copy(columns);
+    return true;
+}
+
+}  // namespace vesk::sql::_helpers

@@ -1,0 +1,502 @@
+// Primary expressions: literals, names, parentheses, tuples and subqueries, arrays, and the
+// forms introduced by a keyword (CASE, CAST, INTERVAL, EXTRACT, SUBSTRING, TRIM, POSITION,
+// EXISTS, typed strings, CURRENT_DATE and friends).
+#include <algorithm>
+
+#include "sql/_helpers/parser.hpp"
+
+namespace vesk::sql::_helpers {
+namespace {
+
+std::optional<LiteralKind> literal_kind(TokenKind kind) {
+    switch (kind) {
+        case TokenKind::Number:
+            return LiteralKind::Number;
+        case TokenKind::String:
+            return LiteralKind::SingleQuoted;
+        case TokenKind::EscapedString:
+            return LiteralKind::Escaped;
+        case TokenKind::UnicodeString:
+            return LiteralKind::Unicode;
+        case TokenKind::NationalString:
+            return LiteralKind::National;
+        case TokenKind::HexString:
+            return LiteralKind::Hex;
+        case TokenKind::BitString:
+            return LiteralKind::Bit;
+        case TokenKind::RawString:
+            return LiteralKind::Raw;
+        case TokenKind::DollarString:
+            return LiteralKind::DollarQuoted;
+        case TokenKind::Placeholder:
+            return LiteralKind::Placeholder;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool is_string_token(TokenKind kind) {
+    const auto literal = literal_kind(kind);
+    return literal && *literal != LiteralKind::Number && *literal != LiteralKind::Placeholder;
+}
+
+// Units of INTERVAL values, singular and plural.
+constexpr std::string_view kIntervalUnits[] = {
+    "CENTURY",      "DAY",         "DAYS",         "DECADE",     "HOUR",
+    "HOURS",        "MICROSECOND", "MICROSECONDS", "MILLENNIUM", "MILLISECOND",
+    "MILLISECONDS", "MINUTE",      "MINUTES",      "MONTH",      "MONTHS",
+    "NANOSECOND",   "NANOSECONDS", "QUARTER",      "QUARTERS",   "SECOND",
+    "SECONDS",      "WEEK",        "WEEKS",        "YEAR",       "YEARS",
+};
+
+bool is_interval_unit(std::string_view word) {
+    return std::any_of(std::begin(kIntervalUnits), std::end(kIntervalUnits),
+                       [&](std::string_view unit) { return equals_ignoring_case(word, unit); });
+}
+
+// Words that read as a call of the current date, time or user without parentheses.
+bool is_niladic(Keyword keyword) {
+    switch (keyword) {
+        case Keyword::CurrentDate:
+        case Keyword::CurrentTime:
+        case Keyword::CurrentTimestamp:
+        case Keyword::Localtime:
+        case Keyword::Localtimestamp:
+        case Keyword::CurrentUser:
+        case Keyword::SessionUser:
+        case Keyword::CurrentSchema:
+        case Keyword::CurrentCatalog:
+        case Keyword::CurrentRole:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Type names that turn a following string literal into a typed string.
+bool takes_typed_string(Keyword keyword) {
+    switch (keyword) {
+        case Keyword::Date:
+        case Keyword::Time:
+        case Keyword::Timestamp:
+        case Keyword::Timestamptz:
+        case Keyword::Datetime:
+        case Keyword::Json:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+const Node* Parser::parse_primary() {
+    const Token& token = peek();
+    if (auto kind = literal_kind(token.kind)) {
+        auto* literal = make<Literal>(token.position);
+        literal->literal_kind = *kind;
+        literal->text = text_of(token);
+        advance();
+        return literal;
+    }
+    switch (token.kind) {
+        case TokenKind::Colon: {
+            // :name placeholder, written without a space
+            const Token& name = peek(1);
+            if ((name.kind == TokenKind::Word || name.kind == TokenKind::Number) &&
+                name.begin == token.end) {
+                auto* literal = make<Literal>(token.position);
+                literal->literal_kind = LiteralKind::Placeholder;
+                literal->text = source_.substr(token.begin, name.end - token.begin);
+                advance();
+                advance();
+                return literal;
+            }
+            break;
+        }
+        case TokenKind::LeftParen:
+            return parse_parenthesized();
+        case TokenKind::LeftBracket:
+            return parse_array_literal(false, token.position);
+        case TokenKind::QuotedIdentifier:
+        case TokenKind::BacktickIdentifier:
+            return parse_name_expression();
+        case TokenKind::Word: {
+            bool handled = false;
+            const Node* node = parse_keyword_expression(handled);
+            if (handled) {
+                return node;
+            }
+            // A reserved word names a column only when quoted, but it may name a function:
+            // LEFT(s, 1), arr[OFFSET(0)].
+            if (is_reserved(token.keyword) && !at(TokenKind::LeftParen, 1)) {
+                break;
+            }
+            return parse_name_expression();
+        }
+        default:
+            break;
+    }
+    return fail_expected("an expression");
+}
+
+// The forms a keyword introduces. Sets `handled` when the keyword was read as such a form;
+// otherwise the word is an ordinary name.
+const Node* Parser::parse_keyword_expression(bool& handled) {
+    const Token& token = peek();
+    const bool call = at(TokenKind::LeftParen, 1);
+    handled = true;
+    switch (token.keyword) {
+        case Keyword::True:
+        case Keyword::False:
+        case Keyword::Null: {
+            auto* literal = make<Literal>(token.position);
+            literal->literal_kind =
+                token.keyword == Keyword::Null ? LiteralKind::Null : LiteralKind::Boolean;
+            literal->text = text_of(token);
+            advance();
+            return literal;
+        }
+        case Keyword::Case:
+            return parse_case();
+        case Keyword::Cast:
+            if (call) {
+                return parse_cast(CastStyle::Cast);
+            }
+            break;
+        case Keyword::TryCast:
+            if (call) {
+                return parse_cast(CastStyle::TryCast);
+            }
+            break;
+        case Keyword::SafeCast:
+            if (call) {
+                return parse_cast(CastStyle::SafeCast);
+            }
+            break;
+        case Keyword::Exists:
+            if (call && parenthesis_opens_query(1)) {
+                auto* exists = make<Exists>(token.position);
+                advance();
+                exists->query = parse_parenthesized_query();
+                return exists->query == nullptr ? nullptr : exists;
+            }
+            break;
+        case Keyword::Interval: {
+            const TokenKind next = peek(1).kind;
+            if (is_string_token(next) || next == TokenKind::Number ||
+                next == TokenKind::LeftParen || next == TokenKind::Minus ||
+                next == TokenKind::Placeholder) {
+                return parse_interval();
+            }
+            break;
+        }
+        case Keyword::Extract:
+            if (call) {
+                return parse_extract();
+            }
+            break;
+        case Keyword::Position:
+            if (call) {
+                return parse_string_position();
+            }
+            break;
+        case Keyword::Array:
+            if (at(TokenKind::LeftBracket, 1)) {
+                advance();
+                return parse_array_literal(true, token.position);
+            }
+            if (call && parenthesis_opens_query(1)) {
+                auto* array = make<ArraySubquery>(token.position);
+                advance();
+                array->query = parse_parenthesized_query();
+                return array->query == nullptr ? nullptr : array;
+            }
+            break;
+        case Keyword::Row:
+            if (call) {
+                auto* row = make<Tuple>(token.position);
+                row->row_keyword = true;
+                advance();
+                advance();
+                if (!at(TokenKind::RightParen) && !parse_expressions(row->items)) {
+                    return nullptr;
+                }
+                return expect(TokenKind::RightParen) ? row : nullptr;
+            }
+            break;
+        default:
+            if (is_niladic(token.keyword) && !call) {
+                auto* function = make<Function>(token.position);
+                List<Ident> name(&scratch_);
+                name.push_back(take_ident());
+                function->name = copy(name);
+                function->parentheses = false;
+                return function;
+            }
+            if (takes_typed_string(token.keyword) && is_string_token(peek(1).kind)) {
+                auto* typed = make<TypedString>(token.position);
+                typed->type_name = text_of(token);
+                advance();
+                typed->value_kind = *literal_kind(peek().kind);
+                typed->value = text_of(peek());
+                advance();
+                return typed;
+            }
+            break;
+    }
+    handled = false;
+    return nullptr;
+}
+
+// A name, a dotted name, or a call of a (possibly qualified) function.
+const Node* Parser::parse_name_expression() {
+    const Token& first = peek();
+    if (!at(TokenKind::Dot, 1) && !at(TokenKind::LeftParen, 1)) {
+        // The common case, a plain column name.
+        auto* identifier = make<Identifier>(first.position);
+        identifier->name = take_ident();
+        return identifier;
+    }
+    const Keyword keyword = first.kind == TokenKind::Word ? first.keyword : Keyword::None;
+    List<Ident> parts(&scratch_);
+    parse_name(parts);
+    if (at(TokenKind::LeftParen)) {
+        if (parts.size() == 1 && keyword == Keyword::Substring) {
+            return parse_substring(parts, first.position);
+        }
+        if (parts.size() == 1 && keyword == Keyword::Trim) {
+            return parse_trim(parts, first.position);
+        }
+        return parse_function(parts, first.position);
+    }
+    if (parts.size() == 1) {
+        auto* identifier = make<Identifier>(first.position);
+        identifier->name = parts.front();
+        return identifier;
+    }
+    auto* compound = make<CompoundIdentifier>(first.position);
+    compound->parts = copy(parts);
+    return compound;
+}
+
+// ( expr ), a tuple ( a, b, ... ) or a scalar subquery ( SELECT ... ).
+const Node* Parser::parse_parenthesized() {
+    const Token& open = peek();
+    if (parenthesis_opens_query()) {
+        auto* subquery = make<Subquery>(open.position);
+        subquery->query = parse_parenthesized_query();
+        return subquery->query == nullptr ? nullptr : subquery;
+    }
+    advance();
+    List<const Node*> items(&scratch_);
+    if (parse_expr_list(items) == nullptr || !expect(TokenKind::RightParen)) {
+        return nullptr;
+    }
+    if (items.size() == 1) {
+        auto* parenthesized = make<Parenthesized>(open.position);
+        parenthesized->inner = items.front();
+        return parenthesized;
+    }
+    auto* tuple = make<Tuple>(open.position);
+    tuple->items = copy(items);
+    return tuple;
+}
+
+const Node* Parser::parse_case() {
+    auto* node = make<Case>(peek().position);
+    advance();  // CASE
+    if (!at_keyword(Keyword::When) && !at_keyword(Keyword::End)) {
+        node->operand = parse_expr();
+        if (node->operand == nullptr) {
+            return nullptr;
+        }
+    }
+    List<CaseWhen> whens(&scratch_);
+    while (accept_keyword(Keyword::When)) {
+        CaseWhen when;
+        when.condition = parse_expr();
+        if (when.condition == nullptr || !expect_keyword(Keyword::Then)) {
+            return nullptr;
+        }
+        when.result = parse_expr();
+        if (when.result == nullptr) {
+            return nullptr;
+        }
+        whens.push_back(when);
+    }
+    if (whens.empty()) {
+        return fail_expected("WHEN");
+    }
+    node->whens = copy(whens);
+    if (accept_keyword(Keyword::Else)) {
+        node->else_result = parse_expr();
+        if (node->else_result == nullptr) {
+            return nullptr;
+        }
+    }
+    return expect_keyword(Keyword::End) ? node : nullptr;
+}
+
+// CAST(expr AS type), TRY_CAST(...), SAFE_CAST(...)
+const Node* Parser::parse_cast(CastStyle style) {
+    auto* cast = make<Cast>(peek().position);
+    cast->style = style;
+    advance();
+    advance();  // (
+    cast->expr = parse_expr();
+    if (cast->expr == nullptr || !expect_keyword(Keyword::As) || !parse_type(cast->type) ||
+        !expect(TokenKind::RightParen)) {
+        return nullptr;
+    }
+    return cast;
+}
+
+// INTERVAL value [unit [TO unit]]
+const Node* Parser::parse_interval() {
+    auto* interval = make<Interval>(peek().position);
+    advance();  // INTERVAL
+    interval->value = parse_expr(Precedence::Unary);
+    if (interval->value == nullptr) {
+        return nullptr;
+    }
+    if (at(TokenKind::Word) && is_interval_unit(text_of(peek()))) {
+        interval->unit = text_of(peek());
+        advance();
+        if (at_keyword(Keyword::To) && at(TokenKind::Word, 1) &&
+            is_interval_unit(text_of(peek(1)))) {
+            advance();
+            interval->to_unit = text_of(peek());
+            advance();
+        }
+    }
+    return interval;
+}
+
+// EXTRACT(field FROM expr)
+const Node* Parser::parse_extract() {
+    auto* extract = make<Extract>(peek().position);
+    advance();
+    advance();  // (
+    if (!at(TokenKind::Word)) {
+        return fail_expected("a date or time field");
+    }
+    extract->field = text_of(peek());
+    advance();
+    if (!expect_keyword(Keyword::From)) {
+        return nullptr;
+    }
+    extract->expr = parse_expr();
+    if (extract->expr == nullptr || !expect(TokenKind::RightParen)) {
+        return nullptr;
+    }
+    return extract;
+}
+
+// SUBSTRING(expr FROM start [FOR length]); SUBSTRING(expr, start, length) is a plain call.
+const Node* Parser::parse_substring(const List<Ident>& name, Position at_position) {
+    advance();  // (
+    const Node* first = parse_expr();
+    if (first == nullptr) {
+        return nullptr;
+    }
+    if (!at_keyword(Keyword::From) && !at_keyword(Keyword::For)) {
+        List<FunctionArg> args(
+            {FunctionArg{ArgumentKind::Expression, {}, {}, first, {}, first->position}}, &scratch_);
+        return parse_function(name, at_position, &args);
+    }
+    auto* substring = make<Substring>(at_position);
+    substring->expr = first;
+    if (accept_keyword(Keyword::From)) {
+        substring->from = parse_expr();
+        if (substring->from == nullptr) {
+            return nullptr;
+        }
+    }
+    if (accept_keyword(Keyword::For)) {
+        substring->length = parse_expr();
+        if (substring->length == nullptr) {
+            return nullptr;
+        }
+    }
+    return expect(TokenKind::RightParen) ? substring : nullptr;
+}
+
+// TRIM([BOTH | LEADING | TRAILING] [characters] FROM expr); TRIM(expr [, characters]) is a
+// plain call.
+const Node* Parser::parse_trim(const List<Ident>& name, Position at_position) {
+    advance();  // (
+    auto* trim = make<Trim>(at_position);
+    if (at_keyword(Keyword::Both) || at_keyword(Keyword::Leading) ||
+        at_keyword(Keyword::Trailing)) {
+        trim->where = at_keyword(Keyword::Both)      ? TrimWhere::Both
+                      : at_keyword(Keyword::Leading) ? TrimWhere::Leading
+                                                     : TrimWhere::Trailing;
+        advance();
+        if (!at_keyword(Keyword::From)) {
+            trim->characters = parse_expr();
+            if (trim->characters == nullptr) {
+                return nullptr;
+            }
+        }
+        if (!expect_keyword(Keyword::From)) {
+            return nullptr;
+        }
+    } else {
+        const Node* first = parse_expr();
+        if (first == nullptr) {
+            return nullptr;
+        }
+        if (!accept_keyword(Keyword::From)) {
+            List<FunctionArg> args(
+                {FunctionArg{ArgumentKind::Expression, {}, {}, first, {}, first->position}},
+                &scratch_);
+            return parse_function(name, at_position, &args);
+        }
+        trim->characters = first;
+    }
+    trim->expr = parse_expr();
+    if (trim->expr == nullptr || !expect(TokenKind::RightParen)) {
+        return nullptr;
+    }
+    return trim;
+}
+
+// POSITION(needle IN haystack); POSITION(a, b) is a plain call.
+const Node* Parser::parse_string_position() {
+    const Token& name_token = peek();
+    List<Ident> name(&scratch_);
+    name.push_back(take_ident());
+    advance();  // (
+    // The needle binds tighter than IN, so IN ends it.
+    const Node* needle = parse_expr(Precedence::Bitwise);
+    if (needle == nullptr) {
+        return nullptr;
+    }
+    if (!accept_keyword(Keyword::In)) {
+        List<FunctionArg> args(
+            {FunctionArg{ArgumentKind::Expression, {}, {}, needle, {}, needle->position}},
+            &scratch_);
+        return parse_function(name, name_token.position, &args);
+    }
+    auto* position = make<StringPosition>(name_token.position);
+    position->needle = needle;
+    position->haystack = parse_expr();
+    if (position->haystack == nullptr || !expect(TokenKind::RightParen)) {
+        return nullptr;
+    }
+    return position;
+}
+
+// [a, b, ...] after ARRAY or on its own.
+const Node* Parser::parse_array_literal(bool keyword, Position at_position) {
+    auto* array = make<Array>(at_position);
+    array->keyword = keyword;
+    advance();  // [
+    if (!at(TokenKind::RightBracket) && !parse_expressions(array->items)) {
+        return nullptr;
+    }
+    return expect(TokenKind::RightBracket) ? array : nullptr;
+}
+
+}  // namespace vesk::sql::_helpers

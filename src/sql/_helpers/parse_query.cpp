@@ -1,0 +1,367 @@
+// Queries: the WITH clause, set operations over query bodies, VALUES and TABLE bodies, and the
+// clauses that close a query (ORDER BY, LIMIT, OFFSET, FETCH, locking).
+#include "sql/_helpers/parser.hpp"
+
+namespace vesk::sql::_helpers {
+namespace {
+
+bool at_set_operator(Keyword keyword) {
+    return keyword == Keyword::Union || keyword == Keyword::Except || keyword == Keyword::Minus;
+}
+
+}  // namespace
+
+const Query* Parser::parse_query() {
+    DepthGuard guard(*this);
+    if (!guard.ok()) {
+        return nullptr;
+    }
+    auto* query = make<Query>(peek().position);
+    if (at_keyword(Keyword::With)) {
+        if (!parse_with(query->with)) {
+            return nullptr;
+        }
+        // WITH ... INSERT / UPDATE / DELETE / MERGE: a data-changing statement as the body.
+        const Token& next = peek();
+        if (next.kind == TokenKind::Word &&
+            (next.keyword == Keyword::Update || equals_ignoring_case(text_of(next), "INSERT") ||
+             equals_ignoring_case(text_of(next), "DELETE") ||
+             equals_ignoring_case(text_of(next), "MERGE"))) {
+            auto* change = make<DataChange>(next.position);
+            if (!capture_tokens(change->tokens)) {
+                return nullptr;
+            }
+            query->body = change;
+            return query;
+        }
+    }
+    query->body = parse_set_expression();
+    if (query->body == nullptr) {
+        return nullptr;
+    }
+    if (at_keyword(Keyword::Order) && at_keyword(Keyword::By, 1)) {
+        advance();
+        advance();
+        if (!parse_order_by_items(query->order_by)) {
+            return nullptr;
+        }
+    }
+    if (!parse_limit_clauses(*query) || !parse_locks(*query)) {
+        return nullptr;
+    }
+    return query;
+}
+
+bool Parser::parse_with(const With*& out) {
+    advance();  // WITH
+    auto* with = make_plain<With>();
+    with->recursive = accept_keyword(Keyword::Recursive);
+    List<Cte> ctes(&scratch_);
+    do {
+        if (!at_name()) {
+            fail_expected("a CTE name");
+            return false;
+        }
+        Cte cte;
+        cte.alias = take_ident();
+        if (at(TokenKind::LeftParen) && !parse_column_list(cte.columns)) {
+            return false;
+        }
+        if (!expect_keyword(Keyword::As)) {
+            return false;
+        }
+        if (accept_keyword(Keyword::Not)) {
+            if (!expect_keyword(Keyword::Materialized)) {
+                return false;
+            }
+            cte.materialization = Materialization::NotMaterialized;
+        } else if (accept_keyword(Keyword::Materialized)) {
+            cte.materialization = Materialization::Materialized;
+        }
+        cte.query = parse_parenthesized_query();
+        if (cte.query == nullptr) {
+            return false;
+        }
+        ctes.push_back(cte);
+    } while (accept(TokenKind::Comma));
+    with->ctes = copy(ctes);
+    out = with;
+    return true;
+}
+
+const Query* Parser::parse_parenthesized_query() {
+    if (!expect(TokenKind::LeftParen)) {
+        return nullptr;
+    }
+    const Query* query = parse_query();
+    if (query == nullptr || !expect(TokenKind::RightParen)) {
+        return nullptr;
+    }
+    return query;
+}
+
+// UNION / EXCEPT / MINUS chains, left-deep; each operand is an INTERSECT chain.
+const Node* Parser::parse_set_expression() {
+    const Node* left = parse_set_term();
+    while (left != nullptr && peek().kind == TokenKind::Word && at_set_operator(peek().keyword)) {
+        const Keyword keyword = peek().keyword;
+        advance();
+        auto* operation = make<SetOperation>(left->position);
+        operation->op = keyword == Keyword::Union    ? SetOperator::Union
+                        : keyword == Keyword::Except ? SetOperator::Except
+                                                     : SetOperator::Minus;
+        operation->quantifier = parse_set_quantifier();
+        operation->left = left;
+        operation->right = parse_set_term();
+        if (operation->right == nullptr) {
+            return nullptr;
+        }
+        left = operation;
+    }
+    return left;
+}
+
+const Node* Parser::parse_set_term() {
+    const Node* left = parse_query_primary();
+    while (left != nullptr && at_keyword(Keyword::Intersect)) {
+        advance();
+        auto* operation = make<SetOperation>(left->position);
+        operation->op = SetOperator::Intersect;
+        operation->quantifier = parse_set_quantifier();
+        operation->left = left;
+        operation->right = parse_query_primary();
+        if (operation->right == nullptr) {
+            return nullptr;
+        }
+        left = operation;
+    }
+    return left;
+}
+
+SetQuantifier Parser::parse_set_quantifier() {
+    SetQuantifier quantifier = SetQuantifier::None;
+    if (accept_keyword(Keyword::All)) {
+        quantifier = SetQuantifier::All;
+    } else if (accept_keyword(Keyword::Distinct)) {
+        quantifier = SetQuantifier::Distinct;
+    }
+    if (at_keyword(Keyword::By) && at_keyword(Keyword::Name, 1)) {
+        advance();
+        advance();
+        quantifier = quantifier == SetQuantifier::All        ? SetQuantifier::AllByName
+                     : quantifier == SetQuantifier::Distinct ? SetQuantifier::DistinctByName
+                                                             : SetQuantifier::ByName;
+    }
+    return quantifier;
+}
+
+const Node* Parser::parse_query_primary() {
+    const Token& first = peek();
+    if (at_keyword(Keyword::Select)) {
+        return parse_select();
+    }
+    if (first.kind == TokenKind::LeftParen) {
+        auto* parenthesized = make<ParenthesizedQuery>(first.position);
+        parenthesized->query = parse_parenthesized_query();
+        return parenthesized->query == nullptr ? nullptr : parenthesized;
+    }
+    if (at_keyword(Keyword::Values)) {
+        return parse_values();
+    }
+    if (at_keyword(Keyword::Table) && at_name(1)) {
+        advance();
+        auto* table = make<TableBody>(first.position);
+        List<Ident> name(&scratch_);
+        if (!parse_name(name)) {
+            return nullptr;
+        }
+        table->name = copy(name);
+        return table;
+    }
+    return fail_expected("a query");
+}
+
+const Node* Parser::parse_values() {
+    auto* values = make<Values>(peek().position);
+    advance();  // VALUES
+    List<const Node*> rows(&scratch_);
+    do {
+        const Token& start = peek();
+        auto* row = make<Tuple>(start.position);
+        row->row_keyword = accept_keyword(Keyword::Row);
+        if (!expect(TokenKind::LeftParen)) {
+            return nullptr;
+        }
+        List<const Node*> items(&scratch_);
+        if (!at(TokenKind::RightParen) && parse_expr_list(items) == nullptr) {
+            return nullptr;
+        }
+        if (!expect(TokenKind::RightParen)) {
+            return nullptr;
+        }
+        row->items = copy(items);
+        rows.push_back(row);
+    } while (accept(TokenKind::Comma));
+    values->rows = copy(rows);
+    return values;
+}
+
+bool Parser::parse_order_by_items(std::span<const OrderItem>& out) {
+    List<OrderItem> items(&scratch_);
+    do {
+        OrderItem item;
+        item.expr = parse_expr();
+        if (item.expr == nullptr) {
+            return false;
+        }
+        if (accept_keyword(Keyword::Asc)) {
+            item.direction = OrderDirection::Asc;
+        } else if (accept_keyword(Keyword::Desc)) {
+            item.direction = OrderDirection::Desc;
+        }
+        if (at_keyword(Keyword::Nulls) &&
+            (at_keyword(Keyword::First, 1) || at_keyword(Keyword::Last, 1))) {
+            advance();
+            item.nulls = at_keyword(Keyword::First) ? NullsOrder::First : NullsOrder::Last;
+            advance();
+        }
+        items.push_back(item);
+    } while (accept(TokenKind::Comma));
+    out = copy(items);
+    return true;
+}
+
+// LIMIT, OFFSET and FETCH, each at most once, in any order.
+bool Parser::parse_limit_clauses(Query& query) {
+    bool seen_limit = false;
+    bool seen_offset = false;
+    bool seen_fetch = false;
+    while (true) {
+        if (!seen_limit && at_keyword(Keyword::Limit)) {
+            advance();
+            seen_limit = true;
+            if (accept_keyword(Keyword::All)) {
+                query.limit_all = true;
+                continue;
+            }
+            const Node* first = parse_expr();
+            if (first == nullptr) {
+                return false;
+            }
+            if (!seen_offset && accept(TokenKind::Comma)) {
+                // LIMIT offset, count
+                query.offset = first;
+                query.limit_offset_comma = true;
+                seen_offset = true;
+                query.limit = parse_expr();
+                if (query.limit == nullptr) {
+                    return false;
+                }
+            } else {
+                query.limit = first;
+            }
+            continue;
+        }
+        if (!seen_offset && at_keyword(Keyword::Offset)) {
+            advance();
+            seen_offset = true;
+            query.offset = parse_expr();
+            if (query.offset == nullptr) {
+                return false;
+            }
+            if (accept_keyword(Keyword::Row)) {
+                query.offset_rows = OffsetRows::Row;
+            } else if (accept_keyword(Keyword::Rows)) {
+                query.offset_rows = OffsetRows::Rows;
+            }
+            continue;
+        }
+        if (!seen_fetch && at_keyword(Keyword::Fetch)) {
+            advance();
+            seen_fetch = true;
+            auto* fetch = make_plain<Fetch>();
+            if (accept_keyword(Keyword::Next)) {
+                fetch->next = true;
+            } else if (!accept_keyword(Keyword::First)) {
+                fail_expected("FIRST or NEXT");
+                return false;
+            }
+            if (!at_keyword(Keyword::Row) && !at_keyword(Keyword::Rows)) {
+                fetch->count = parse_expr();
+                if (fetch->count == nullptr) {
+                    return false;
+                }
+                fetch->percent = accept_keyword(Keyword::Percent);
+            }
+            if (accept_keyword(Keyword::Row)) {
+                fetch->rows = false;
+            } else if (!expect_keyword(Keyword::Rows)) {
+                return false;
+            }
+            if (at_keyword(Keyword::With) && at_keyword(Keyword::Ties, 1)) {
+                advance();
+                advance();
+                fetch->with_ties = true;
+            } else if (!expect_keyword(Keyword::Only)) {
+                return false;
+            }
+            query.fetch = fetch;
+            continue;
+        }
+        return true;
+    }
+}
+
+// FOR UPDATE | NO KEY UPDATE | SHARE | KEY SHARE [OF name, ...] [NOWAIT | SKIP LOCKED], repeated.
+bool Parser::parse_locks(Query& query) {
+    List<Lock> locks(&scratch_);
+    while (at_keyword(Keyword::For)) {
+        advance();
+        Lock lock;
+        if (accept_keyword(Keyword::Update)) {
+            lock.strength = LockStrength::Update;
+        } else if (accept_keyword(Keyword::Share)) {
+            lock.strength = LockStrength::Share;
+        } else if (at_keyword(Keyword::No) && at_keyword(Keyword::Key, 1) &&
+                   at_keyword(Keyword::Update, 2)) {
+            advance();
+            advance();
+            advance();
+            lock.strength = LockStrength::NoKeyUpdate;
+        } else if (at_keyword(Keyword::Key) && at_keyword(Keyword::Share, 1)) {
+            advance();
+            advance();
+            lock.strength = LockStrength::KeyShare;
+        } else {
+            fail_expected("UPDATE or SHARE");
+            return false;
+        }
+        if (accept_keyword(Keyword::Of)) {
+            List<Name> tables(&scratch_);
+            do {
+                List<Ident> name(&scratch_);
+                if (!at_any_name()) {
+                    fail_expected("a table name");
+                    return false;
+                }
+                if (!parse_name(name)) {
+                    return false;
+                }
+                tables.push_back(copy(name));
+            } while (accept(TokenKind::Comma));
+            lock.of = copy(tables);
+        }
+        if (accept_keyword(Keyword::Nowait)) {
+            lock.wait = LockWait::NoWait;
+        } else if (at_keyword(Keyword::Skip) && at_keyword(Keyword::Locked, 1)) {
+            advance();
+            advance();
+            lock.wait = LockWait::SkipLocked;
+        }
+        locks.push_back(lock);
+    }
+    query.locks = copy(locks);
+    return true;
+}
+
+}  // namespace vesk::sql::_helpers

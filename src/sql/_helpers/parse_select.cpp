@@ -1,0 +1,349 @@
+// SELECT: quantifier and TOP, projection items with their wildcards, INTO, FROM, WHERE,
+// GROUP BY, HAVING, WINDOW and QUALIFY.
+#include "sql/_helpers/parser.hpp"
+
+namespace vesk::sql::_helpers {
+
+// The projection or a clause has ended: what follows cannot start an expression.
+bool Parser::at_clause_end() const {
+    const Token& token = peek();
+    switch (token.kind) {
+        case TokenKind::End:
+        case TokenKind::Semicolon:
+        case TokenKind::RightParen:
+            return true;
+        case TokenKind::Word:
+            switch (token.keyword) {
+                case Keyword::Case:
+                case Keyword::Not:
+                case Keyword::Null:
+                case Keyword::True:
+                case Keyword::False:
+                    return false;
+                case Keyword::Left:
+                case Keyword::Right:
+                    return !at(TokenKind::LeftParen, 1);
+                default:
+                    return is_reserved(token.keyword);
+            }
+        default:
+            return false;
+    }
+}
+
+const Node* Parser::parse_select() {
+    auto* select = make<Select>(peek().position);
+    advance();  // SELECT
+
+    if (accept_keyword(Keyword::Distinct)) {
+        select->quantifier = SelectQuantifier::Distinct;
+        if (at_keyword(Keyword::On) && at(TokenKind::LeftParen, 1)) {
+            advance();
+            advance();
+            select->quantifier = SelectQuantifier::DistinctOn;
+            if (!parse_expressions(select->distinct_on) || !expect(TokenKind::RightParen)) {
+                return nullptr;
+            }
+        }
+    } else if (accept_keyword(Keyword::All)) {
+        select->quantifier = SelectQuantifier::All;
+    }
+
+    if (at_keyword(Keyword::Top) && (at(TokenKind::Number, 1) || at(TokenKind::Placeholder, 1) ||
+                                     at(TokenKind::LeftParen, 1))) {
+        advance();
+        select->top = parse_primary();
+        if (select->top == nullptr) {
+            return nullptr;
+        }
+        select->top_percent = accept_keyword(Keyword::Percent);
+        if (at_keyword(Keyword::With) && at_keyword(Keyword::Ties, 1)) {
+            advance();
+            advance();
+            select->top_with_ties = true;
+        }
+    }
+
+    // An empty projection (SELECT FROM t) and a trailing comma before the next clause are
+    // both accepted, as several warehouses do.
+    List<SelectItem> items(&scratch_);
+    if (!at_clause_end()) {
+        do {
+            if (!items.empty() && at_clause_end()) {
+                break;
+            }
+            SelectItem item;
+            if (!parse_select_item(item)) {
+                return nullptr;
+            }
+            items.push_back(item);
+        } while (accept(TokenKind::Comma));
+    }
+    select->projection = copy(items);
+
+    if (accept_keyword(Keyword::Into)) {
+        List<Ident> name(&scratch_);
+        if (!at_any_name()) {
+            return fail_expected("a table name");
+        }
+        if (!parse_name(name)) {
+            return nullptr;
+        }
+        select->into = copy(name);
+    }
+
+    if (accept_keyword(Keyword::From)) {
+        List<FromEntry> entries(&scratch_);
+        do {
+            FromEntry entry;
+            if (!parse_from_entry(entry)) {
+                return nullptr;
+            }
+            entries.push_back(entry);
+        } while (accept(TokenKind::Comma));
+        select->from = copy(entries);
+    }
+
+    if (accept_keyword(Keyword::Where)) {
+        select->where = parse_expr();
+        if (select->where == nullptr) {
+            return nullptr;
+        }
+    }
+    if (at_keyword(Keyword::Group) && at_keyword(Keyword::By, 1)) {
+        advance();
+        advance();
+        if (!parse_group_by(select->group_by)) {
+            return nullptr;
+        }
+    }
+    if (accept_keyword(Keyword::Having)) {
+        select->having = parse_expr();
+        if (select->having == nullptr) {
+            return nullptr;
+        }
+    }
+    // WINDOW and QUALIFY come in either order.
+    List<NamedWindow> windows(&scratch_);
+    bool seen_window = false;
+    while (true) {
+        if (!seen_window && at_keyword(Keyword::Window)) {
+            advance();
+            seen_window = true;
+            if (!parse_named_windows(windows)) {
+                return nullptr;
+            }
+        } else if (select->qualify == nullptr && accept_keyword(Keyword::Qualify)) {
+            select->qualify = parse_expr();
+            if (select->qualify == nullptr) {
+                return nullptr;
+            }
+        } else {
+            break;
+        }
+    }
+    select->windows = copy(windows);
+    return select;
+}
+
+bool Parser::parse_select_item(SelectItem& item) {
+    if (at(TokenKind::Star)) {
+        item.kind = SelectItemKind::Wildcard;
+        item.star = peek().position;
+        advance();
+        return parse_wildcard_options(item.options);
+    }
+    item.expr = parse_expr();
+    if (item.expr == nullptr) {
+        return false;
+    }
+    if (at(TokenKind::Dot) && at(TokenKind::Star, 1)) {
+        // t.*, s.t.* or an expression followed by .*
+        advance();
+        item.kind = SelectItemKind::QualifiedWildcard;
+        item.star = peek().position;
+        advance();
+        if (const auto* identifier = node_cast<Identifier>(item.expr)) {
+            item.qualifier = {&identifier->name, 1};
+            item.expr = nullptr;
+        } else if (const auto* compound = node_cast<CompoundIdentifier>(item.expr)) {
+            item.qualifier = compound->parts;
+            item.expr = nullptr;
+        }
+        return parse_wildcard_options(item.options);
+    }
+    if (accept_keyword(Keyword::As)) {
+        if (!at_any_name()) {
+            fail_expected("an alias");
+            return false;
+        }
+        item.kind = SelectItemKind::Aliased;
+        item.alias = take_ident();
+    } else if (at_name()) {
+        item.kind = SelectItemKind::Aliased;
+        item.alias = take_ident();
+    }
+    return true;
+}
+
+bool Parser::parse_wildcard_options(WildcardOptions& options) {
+    auto ident_list = [&](Name& out) {
+        List<Ident> names(&scratch_);
+        const bool parenthesized = accept(TokenKind::LeftParen);
+        do {
+            if (!at_any_name()) {
+                fail_expected("a column name");
+                return false;
+            }
+            names.push_back(take_ident());
+        } while (parenthesized && accept(TokenKind::Comma));
+        if (parenthesized && !expect(TokenKind::RightParen)) {
+            return false;
+        }
+        out = copy(names);
+        return true;
+    };
+    while (true) {
+        if (options.excluded.empty() && at_keyword(Keyword::Exclude)) {
+            advance();
+            if (!ident_list(options.excluded)) {
+                return false;
+            }
+        } else if (options.excluded.empty() && at_keyword(Keyword::Except) &&
+                   at(TokenKind::LeftParen, 1) && !parenthesis_opens_query(1)) {
+            // SELECT * EXCEPT (a) drops a column; SELECT * EXCEPT (SELECT ...) is a set operation.
+            advance();
+            options.except_keyword = true;
+            if (!ident_list(options.excluded)) {
+                return false;
+            }
+        } else if (options.replaced.empty() && at_keyword(Keyword::Replace) &&
+                   at(TokenKind::LeftParen, 1)) {
+            advance();
+            advance();
+            List<WildcardReplace> replaced(&scratch_);
+            do {
+                WildcardReplace replace;
+                replace.expr = parse_expr();
+                if (replace.expr == nullptr || !expect_keyword(Keyword::As)) {
+                    return false;
+                }
+                if (!at_any_name()) {
+                    fail_expected("a column name");
+                    return false;
+                }
+                replace.column = take_ident();
+                replaced.push_back(replace);
+            } while (accept(TokenKind::Comma));
+            if (!expect(TokenKind::RightParen)) {
+                return false;
+            }
+            options.replaced = copy(replaced);
+        } else if (options.renamed.empty() && at_keyword(Keyword::Rename)) {
+            advance();
+            const bool parenthesized = accept(TokenKind::LeftParen);
+            List<WildcardRename> renamed(&scratch_);
+            do {
+                WildcardRename rename;
+                if (!at_any_name()) {
+                    fail_expected("a column name");
+                    return false;
+                }
+                rename.column = take_ident();
+                if (!expect_keyword(Keyword::As)) {
+                    return false;
+                }
+                if (!at_any_name()) {
+                    fail_expected("an alias");
+                    return false;
+                }
+                rename.alias = take_ident();
+                renamed.push_back(rename);
+            } while (parenthesized && accept(TokenKind::Comma));
+            if (parenthesized && !expect(TokenKind::RightParen)) {
+                return false;
+            }
+            options.renamed = copy(renamed);
+        } else {
+            return true;
+        }
+    }
+}
+
+// GROUP BY ALL, or a list of expressions, ROLLUP(...), CUBE(...), GROUPING SETS (...) and (),
+// optionally followed by WITH ROLLUP or WITH CUBE.
+bool Parser::parse_group_by(GroupBy& group_by) {
+    if (accept_keyword(Keyword::All)) {
+        group_by.kind = GroupByKind::All;
+        return true;
+    }
+    group_by.kind = GroupByKind::Expressions;
+    List<const Node*> items(&scratch_);
+    auto grouping_item = [&]() -> const Node* {
+        if (at(TokenKind::LeftParen) && at(TokenKind::RightParen, 1)) {
+            auto* empty = make<Tuple>(peek().position);
+            advance();
+            advance();
+            return empty;
+        }
+        return parse_expr();
+    };
+    do {
+        if (at_keyword(Keyword::Grouping) && at_keyword(Keyword::Sets, 1)) {
+            auto* sets = make<GroupingSets>(peek().position);
+            advance();
+            advance();
+            if (!expect(TokenKind::LeftParen)) {
+                return false;
+            }
+            List<const Node*> members(&scratch_);
+            do {
+                const Node* member = grouping_item();
+                if (member == nullptr) {
+                    return false;
+                }
+                members.push_back(member);
+            } while (accept(TokenKind::Comma));
+            if (!expect(TokenKind::RightParen)) {
+                return false;
+            }
+            sets->sets = copy(members);
+            items.push_back(sets);
+            continue;
+        }
+        const Node* item = grouping_item();
+        if (item == nullptr) {
+            return false;
+        }
+        items.push_back(item);
+    } while (accept(TokenKind::Comma));
+    group_by.items = copy(items);
+    if (at_keyword(Keyword::With) && at_keyword(Keyword::Rollup, 1)) {
+        advance();
+        advance();
+        group_by.modifier = GroupByModifier::WithRollup;
+    } else if (at_keyword(Keyword::With) && at_keyword(Keyword::Cube, 1)) {
+        advance();
+        advance();
+        group_by.modifier = GroupByModifier::WithCube;
+    }
+    return true;
+}
+
+bool Parser::parse_named_windows(List<NamedWindow>& windows) {
+    do {
+        if (!at_name()) {
+            fail_expected("a window name");
+            return false;
+        }
+        NamedWindow window;
+        window.name = take_ident();
+        if (!expect_keyword(Keyword::As) || !parse_window_spec(window.spec)) {
+            return false;
+        }
+        windows.push_back(window);
+    } while (accept(TokenKind::Comma));
+    return true;
+}
+
+}  // namespace vesk::sql::_helpers

@@ -1,0 +1,286 @@
+// The text as a list of statements, the parser's shared token and failure helpers, and the
+// entry point parse_sql.
+#include <algorithm>
+#include <cstring>
+
+#include "sql/_helpers/parser.hpp"
+#include "text/ascii.hpp"
+#include "text/fill.hpp"
+
+namespace vesk::sql {
+namespace _helpers {
+namespace {
+
+// The first words of statements that are not queries. They are told apart only so that the
+// caller can say "expected a query" instead of failing to parse; their contents are kept as
+// tokens.
+constexpr std::string_view kStatementWords[] = {
+    "ABORT",   "ALTER",    "ANALYZE",  "ATTACH",  "BEGIN",  "CACHE",      "CALL",      "CHECKPOINT",
+    "CLUSTER", "COMMENT",  "COMMIT",   "COPY",    "CREATE", "DEALLOCATE", "DECLARE",   "DELETE",
+    "DESC",    "DESCRIBE", "DETACH",   "DISCARD", "DO",     "DROP",       "END",       "EXEC",
+    "EXECUTE", "EXPLAIN",  "EXPORT",   "FLUSH",   "GET",    "GRANT",      "IMPORT",    "INSERT",
+    "INSTALL", "KILL",     "LIST",     "LISTEN",  "LOAD",   "LOCK",       "MERGE",     "MSCK",
+    "NOTIFY",  "OPTIMIZE", "PRAGMA",   "PREPARE", "PUT",    "REFRESH",    "REINDEX",   "RELEASE",
+    "REMOVE",  "RENAME",   "REPLACE",  "RESET",   "REVOKE", "ROLLBACK",   "SAVEPOINT", "SET",
+    "SHOW",    "START",    "TRUNCATE", "UNCACHE", "UNDROP", "UNLISTEN",   "UNLOAD",    "UPDATE",
+    "UPSERT",  "USE",      "VACUUM",
+};
+
+bool is_statement_word(std::string_view word) {
+    return std::any_of(
+        std::begin(kStatementWords), std::end(kStatementWords),
+        [&](std::string_view candidate) { return equals_ignoring_case(word, candidate); });
+}
+
+// A token as an error message shows it: its text in single quotes, cut at a line break and
+// after 40 bytes.
+std::string describe_found(const Token& token, std::string_view source) {
+    if (token.kind == TokenKind::End) {
+        return "end of input";
+    }
+    std::string_view text = token.text(source);
+    bool cut = false;
+    if (const std::size_t line_break = text.find('\n'); line_break != std::string_view::npos) {
+        text = text.substr(0, line_break);
+        cut = true;
+    }
+    if (text.size() > 40) {
+        std::size_t end = 40;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        text = text.substr(0, end);
+        cut = true;
+    }
+    return text::fill("'{}{}'", text, cut ? "..." : "");
+}
+
+}  // namespace
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return text::ascii_upper(x) == text::ascii_upper(y);
+           });
+}
+
+DepthGuard::DepthGuard(Parser& parser) : parser_(parser) {
+    ok_ = ++parser.depth_ <= max_nesting_depth;
+    if (!ok_) {
+        parser.fail(text::fill("nesting deeper than {} levels", max_nesting_depth), parser.peek());
+    }
+}
+
+std::nullptr_t Parser::fail(std::string_view message, const Token& at) {
+    if (!error_) {
+        error_ = ParseError{
+            text::fill("{} at line {}, column {}", message, at.position.line, at.position.column),
+            at.position};
+    }
+    return nullptr;
+}
+
+std::nullptr_t Parser::fail_expected(std::string_view what) {
+    return fail(text::fill("expected {}, found {}", what, describe_found(peek(), source_)), peek());
+}
+
+bool Parser::expect(TokenKind kind) {
+    if (accept(kind)) {
+        return true;
+    }
+    fail_expected(token_kind_description(kind));
+    return false;
+}
+
+bool Parser::expect_keyword(Keyword keyword) {
+    if (accept_keyword(keyword)) {
+        return true;
+    }
+    fail_expected(keyword_spelling(keyword));
+    return false;
+}
+
+bool Parser::at_name(std::size_t ahead) const {
+    const Token& token = peek(ahead);
+    switch (token.kind) {
+        case TokenKind::Word:
+            return !is_reserved(token.keyword);
+        case TokenKind::QuotedIdentifier:
+        case TokenKind::BacktickIdentifier:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Parser::at_any_name(std::size_t ahead) const {
+    const TokenKind kind = peek(ahead).kind;
+    return kind == TokenKind::Word || kind == TokenKind::QuotedIdentifier ||
+           kind == TokenKind::BacktickIdentifier;
+}
+
+// Whether the parenthesis at `ahead` holds a query rather than an expression or a nested join.
+// Behind a run of parentheses the innermost one holds a query when a SELECT, WITH or VALUES
+// follows it; each enclosing one then holds a query only when what follows the inner one's
+// closing parenthesis continues a query (its own closing parenthesis, a set operator, ORDER BY,
+// LIMIT, ...). So ((SELECT 1) UNION (SELECT 2)) is a query, ((SELECT 1) + 1) an expression and
+// ((SELECT 1) t JOIN u ON ...) a nested join.
+bool Parser::parenthesis_opens_query(std::size_t ahead) const {
+    // A run longer than the nesting limit fails on depth whatever it opens, so the look-ahead
+    // stops there and stays linear over the text.
+    std::size_t run = 0;
+    while (at(TokenKind::LeftParen, ahead + run) && run <= max_nesting_depth) {
+        ++run;
+    }
+    const std::size_t inside = ahead + run;
+    if (run == 0 || !(at_keyword(Keyword::Select, inside) || at_keyword(Keyword::With, inside) ||
+                      at_keyword(Keyword::Values, inside))) {
+        return false;
+    }
+    std::size_t at_token = inside;
+    for (std::size_t level = run - 1; level > 0; --level) {
+        for (int depth = 1; depth > 0; ++at_token) {
+            const TokenKind kind = peek(at_token).kind;
+            if (kind == TokenKind::End) {
+                return true;  // unbalanced: the query grammar reports it
+            }
+            depth += kind == TokenKind::LeftParen ? 1 : kind == TokenKind::RightParen ? -1 : 0;
+        }
+        const Token& next = peek(at_token);
+        const bool continues_query =
+            next.kind == TokenKind::RightParen ||
+            (next.kind == TokenKind::Word &&
+             (next.keyword == Keyword::Union || next.keyword == Keyword::Except ||
+              next.keyword == Keyword::Minus || next.keyword == Keyword::Intersect ||
+              next.keyword == Keyword::Order || next.keyword == Keyword::Limit ||
+              next.keyword == Keyword::Offset || next.keyword == Keyword::Fetch));
+        if (!continues_query) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void* Parser::allocate_chunk(std::size_t size, std::size_t alignment) {
+    // Chunks grow with the tree, from 8 KiB up to 1 MiB; a larger request gets its own.
+    const std::size_t next = std::clamp<std::size_t>(chunk_size_ * 2, 8192, 1 << 20);
+    const std::size_t wanted = std::max(next, size + alignment);
+    chunk_ = static_cast<std::byte*>(arena_.allocate(wanted, alignof(std::max_align_t)));
+    chunk_size_ = wanted;
+    chunk_used_ = 0;
+    return allocate(size, alignment);
+}
+
+Ident Parser::take_ident() {
+    const Token& token = peek();
+    advance();
+    const std::string_view text = text_of(token);
+    if (token.kind == TokenKind::Word) {
+        return Ident{text, QuoteStyle::None, token.position};
+    }
+    const char quote = text.front();
+    const QuoteStyle style =
+        token.kind == TokenKind::QuotedIdentifier ? QuoteStyle::Double : QuoteStyle::Backtick;
+    std::string_view inner = text.substr(1, text.size() - 2);
+    if (inner.find(quote) != std::string_view::npos) {
+        // A doubled quote inside stands for one quote.
+        char* out = static_cast<char*>(allocate(inner.size(), 1));
+        std::size_t length = 0;
+        for (std::size_t i = 0; i < inner.size(); ++i) {
+            out[length++] = inner[i];
+            if (inner[i] == quote) {
+                ++i;
+            }
+        }
+        inner = std::string_view(out, length);
+    }
+    return Ident{inner, style, token.position};
+}
+
+std::optional<NodeList> Parser::parse_statements() {
+    List<const Node*> statements(&scratch_);
+    while (true) {
+        while (accept(TokenKind::Semicolon)) {
+        }
+        if (at(TokenKind::End)) {
+            break;
+        }
+        const Node* statement = parse_statement();
+        if (statement == nullptr) {
+            return std::nullopt;
+        }
+        statements.push_back(statement);
+        if (!at(TokenKind::End) && !at(TokenKind::Semicolon)) {
+            fail_expected("end of statement");
+            return std::nullopt;
+        }
+    }
+    return copy(statements);
+}
+
+const Node* Parser::parse_statement() {
+    const Token& first = peek();
+    if (first.kind == TokenKind::LeftParen || at_keyword(Keyword::Select) ||
+        at_keyword(Keyword::With) || at_keyword(Keyword::Values) || at_keyword(Keyword::Table)) {
+        return parse_query();
+    }
+    if (first.kind != TokenKind::Word || !is_statement_word(text_of(first))) {
+        return fail_expected("a statement");
+    }
+    auto* statement = make<OtherStatement>(first.position);
+    statement->keyword = text_of(first);
+    if (!capture_tokens(statement->tokens)) {
+        return nullptr;
+    }
+    return statement;
+}
+
+bool Parser::capture_tokens(std::span<const RawToken>& out) {
+    List<RawToken> tokens(&scratch_);
+    int depth = 0;
+    while (!at(TokenKind::End)) {
+        const Token& token = peek();
+        if (token.kind == TokenKind::Semicolon && depth == 0) {
+            break;
+        }
+        if (token.kind == TokenKind::LeftParen || token.kind == TokenKind::LeftBracket ||
+            token.kind == TokenKind::LeftBrace) {
+            ++depth;
+        } else if (token.kind == TokenKind::RightParen || token.kind == TokenKind::RightBracket ||
+                   token.kind == TokenKind::RightBrace) {
+            if (depth == 0) {
+                break;  // closes a parenthesis opened before the statement
+            }
+            --depth;
+        }
+        tokens.push_back(RawToken{token.kind, text_of(token)});
+        advance();
+    }
+    out = copy(tokens);
+    return true;
+}
+
+}  // namespace _helpers
+
+std::expected<ParsedSql, ParseError> parse_sql(std::string_view text) {
+    auto tokens = tokenize(text);
+    if (!tokens) {
+        return std::unexpected(std::move(tokens.error()));
+    }
+    ParsedSql parsed;
+    parsed.arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>(
+        std::max<std::size_t>(4096, text.size() * 2));
+    if (!text.empty()) {
+        char* copy = static_cast<char*>(parsed.arena_->allocate(text.size(), 1));
+        std::memcpy(copy, text.data(), text.size());
+        parsed.text_ = std::string_view(copy, text.size());
+    }
+    _helpers::Parser parser(*tokens, parsed.text_, *parsed.arena_);
+    std::optional<NodeList> statements = parser.parse_statements();
+    if (!statements) {
+        return std::unexpected(parser.error());
+    }
+    parsed.statements_ = *statements;
+    return parsed;
+}
+
+}  // namespace vesk::sql

@@ -1,0 +1,276 @@
+// The parser: recursive descent for statements, queries and FROM relations, precedence climbing
+// for expressions. One Parser reads one token list into nodes allocated from one arena. The
+// grammar is split by construct over parse_*.cpp.
+//
+// Every parse function returns a node (or true) on success and nullptr (or false) on failure,
+// with the message recorded by `fail` where the failure was found; the first message wins and
+// the callers only pass the failure up.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory_resource>
+#include <new>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "sql/ast.hpp"
+#include "sql/errors.hpp"
+#include "sql/main.hpp"
+#include "sql/tokenizer.hpp"
+
+namespace vesk::sql::_helpers {
+
+// How tightly an operator binds, weakest first. Postfix forms (::, [], COLLATE, AT TIME ZONE)
+// bind tightest of all.
+enum class Precedence : std::uint8_t {
+    Lowest,
+    Or,
+    Xor,
+    And,
+    Not,         // prefix NOT
+    Comparison,  // = <> < > <= >= <=> IS IN BETWEEN LIKE ...
+    Bitwise,     // || | & ^ << >> and the JSON operators
+    Additive,
+    Multiplicative,
+    Unary,  // prefix - + ~
+    Postfix,
+};
+
+[[nodiscard]] Precedence precedence_of(BinaryOperator op);
+
+enum class InfixForm : std::uint8_t { None, Binary, Is, In, Between, Like };
+
+// An infix operator found at the current token: its form, and for the binary and LIKE forms
+// which operator; `negated` for NOT IN, NOT BETWEEN, NOT LIKE, ...
+struct Infix {
+    InfixForm form = InfixForm::None;
+    BinaryOperator op = BinaryOperator::Equal;
+    LikeOperator like = LikeOperator::Like;
+    bool negated = false;
+    Precedence precedence = Precedence::Lowest;
+};
+
+[[nodiscard]] bool equals_ignoring_case(std::string_view a, std::string_view b);
+
+// A list being collected while its construct is parsed; its memory comes from the parser's
+// scratch arena and the finished list is copied into the tree's arena.
+template <typename T>
+using List = std::pmr::vector<T>;
+
+class Parser {
+  public:
+    Parser(std::span<const Token> tokens, std::string_view source, std::pmr::memory_resource& arena)
+        : tokens_(tokens), source_(source), arena_(arena) {}
+
+    [[nodiscard]] std::optional<NodeList> parse_statements();
+    // The first failure recorded. Every failing path records one; should one ever not, the
+    // parse still fails with a message rather than reading an empty record.
+    [[nodiscard]] ParseError error() const {
+        return error_ ? *error_ : ParseError{"could not parse the SQL text", Position{1, 1}};
+    }
+
+  private:
+    friend class DepthGuard;
+
+    // ---- tokens
+    [[nodiscard]] const Token& peek(std::size_t ahead = 0) const {
+        const std::size_t at = position_ + ahead;
+        return at < tokens_.size() ? tokens_[at] : tokens_.back();
+    }
+    [[nodiscard]] std::string_view text_of(const Token& token) const { return token.text(source_); }
+    void advance() {
+        if (position_ + 1 < tokens_.size()) {
+            ++position_;
+        }
+    }
+    [[nodiscard]] bool at(TokenKind kind, std::size_t ahead = 0) const {
+        return peek(ahead).kind == kind;
+    }
+    [[nodiscard]] bool at_keyword(Keyword keyword, std::size_t ahead = 0) const {
+        const Token& token = peek(ahead);
+        return token.kind == TokenKind::Word && token.keyword == keyword;
+    }
+    bool accept(TokenKind kind) {
+        if (!at(kind)) {
+            return false;
+        }
+        advance();
+        return true;
+    }
+    bool accept_keyword(Keyword keyword) {
+        if (!at_keyword(keyword)) {
+            return false;
+        }
+        advance();
+        return true;
+    }
+    [[nodiscard]] bool expect(TokenKind kind);
+    [[nodiscard]] bool expect_keyword(Keyword keyword);
+    // True when the token can start a name: an unreserved word or a quoted identifier.
+    [[nodiscard]] bool at_name(std::size_t ahead = 0) const;
+    // True when the token is any word or a quoted identifier (as after a dot, or after AS).
+    [[nodiscard]] bool at_any_name(std::size_t ahead = 0) const;
+    // The first token after a run of "(" starting at `ahead` opens a query.
+    [[nodiscard]] bool parenthesis_opens_query(std::size_t ahead = 0) const;
+
+    // ---- failures
+    std::nullptr_t fail(std::string_view message, const Token& at);
+    std::nullptr_t fail_expected(std::string_view what);
+    [[nodiscard]] bool failed() const { return error_.has_value(); }
+
+    // ---- arena
+    template <typename T>
+    T* make(Position position) {
+        static_assert(std::is_trivially_destructible_v<T>, "arena nodes are never destroyed");
+        T* node = new (allocate(sizeof(T), alignof(T))) T{};
+        node->kind = T::node_kind;
+        node->position = position;
+        return node;
+    }
+    template <typename T>
+    T* make_plain() {
+        static_assert(std::is_trivially_destructible_v<T>, "arena data is never destroyed");
+        return new (allocate(sizeof(T), alignof(T))) T{};
+    }
+    template <typename T>
+    std::span<const T> copy(const List<T>& items) {
+        static_assert(std::is_trivially_destructible_v<T>, "arena data is never destroyed");
+        if (items.empty()) {
+            return {};
+        }
+        T* out = static_cast<T*>(allocate(sizeof(T) * items.size(), alignof(T)));
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            new (out + i) T(items[i]);
+        }
+        return {out, items.size()};
+    }
+    Ident take_ident();
+
+    // Tree memory, cut from chunks of the arena so that a node costs a pointer bump rather
+    // than a call through the memory resource.
+    void* allocate(std::size_t size, std::size_t alignment) {
+        const std::size_t start = (chunk_used_ + alignment - 1) & ~(alignment - 1);
+        if (start + size <= chunk_size_) {
+            chunk_used_ = start + size;
+            return chunk_ + start;
+        }
+        return allocate_chunk(size, alignment);
+    }
+    void* allocate_chunk(std::size_t size, std::size_t alignment);
+
+    // ---- statements (parse_statements.cpp)
+    const Node* parse_statement();
+    bool capture_tokens(std::span<const RawToken>& out);
+
+    // ---- queries (parse_query.cpp)
+    const Query* parse_query();
+    bool parse_with(const With*& out);
+    const Node* parse_set_expression();
+    const Node* parse_set_term();
+    SetQuantifier parse_set_quantifier();
+    const Node* parse_query_primary();
+    const Node* parse_values();
+    bool parse_order_by_items(std::span<const OrderItem>& out);
+    bool parse_limit_clauses(Query& query);
+    bool parse_locks(Query& query);
+
+    // ---- SELECT (parse_select.cpp)
+    const Node* parse_select();
+    bool parse_select_item(SelectItem& item);
+    bool parse_wildcard_options(WildcardOptions& options);
+    bool parse_group_by(GroupBy& group_by);
+    bool parse_named_windows(List<NamedWindow>& windows);
+    bool at_clause_end() const;
+
+    // ---- FROM (parse_from.cpp)
+    bool parse_from_entry(FromEntry& entry);
+    bool parse_join_operator(JoinOperator& op, bool& natural);
+    const Node* parse_relation();
+    const Node* parse_relation_suffixes(const Node* relation);
+    bool parse_table_alias(std::optional<TableAlias>& alias);
+    bool skip_sampling();
+    const Node* parse_pivot(const Node* source);
+    const Node* parse_unpivot(const Node* source);
+    bool parse_name(List<Ident>& parts);
+    bool parse_column_list(Name& out);
+
+    // ---- expressions (parse_expr.cpp)
+    const Node* parse_expr(Precedence min = Precedence::Lowest);
+    const Node* parse_operand(Precedence min);
+    const Node* parse_slice_bound();
+    [[nodiscard]] Infix peek_infix() const;
+    const Node* parse_infix(const Node* left, const Infix& infix);
+    const Node* parse_prefix();
+    const Node* parse_postfix(const Node* expr);
+    const Node* parse_expr_list(List<const Node*>& items);
+    bool parse_expressions(NodeList& out);
+
+    // ---- primaries (parse_primary.cpp)
+    const Node* parse_primary();
+    const Node* parse_parenthesized();
+    const Node* parse_name_expression();
+    const Node* parse_keyword_expression(bool& handled);
+    const Node* parse_case();
+    const Node* parse_cast(CastStyle style);
+    const Node* parse_interval();
+    const Node* parse_extract();
+    const Node* parse_substring(const List<Ident>& name, Position at);
+    const Node* parse_trim(const List<Ident>& name, Position at);
+    const Node* parse_string_position();
+    const Node* parse_array_literal(bool keyword, Position at);
+    const Node* parse_json_access(const Node* expr);
+    const Query* parse_parenthesized_query();
+
+    // ---- calls and windows (parse_call.cpp)
+    const Node* parse_function(const List<Ident>& name, Position at,
+                               List<FunctionArg>* first_args = nullptr);
+    bool parse_function_args(List<FunctionArg>& args, bool allow_call_clauses, Function* call);
+    bool parse_function_arg(FunctionArg& arg);
+    bool parse_call_suffixes(Function& call);
+    bool parse_window_spec(const WindowSpec*& out);
+    bool parse_frame_bound(FrameBound& bound);
+
+    // ---- types (parse_type.cpp)
+    bool parse_type(TypeName& type);
+    bool parse_type_into(List<TypePiece>& pieces);
+    bool close_angle(List<TypePiece>& pieces);
+
+    std::span<const Token> tokens_;
+    std::string_view source_;
+    std::pmr::memory_resource& arena_;
+    std::byte* chunk_ = nullptr;
+    std::size_t chunk_size_ = 0;
+    std::size_t chunk_used_ = 0;
+    // Lists under construction live here; most parses never leave the inline buffer.
+    std::array<std::byte, 16384> scratch_buffer_;
+    std::pmr::monotonic_buffer_resource scratch_{scratch_buffer_.data(), scratch_buffer_.size()};
+    std::size_t position_ = 0;
+    int depth_ = 0;
+    // A ">>" token read as two closing ">" of nested type arguments leaves one pending.
+    int pending_close_angles_ = 0;
+    // Inside [lower:upper] a colon separates the bounds rather than starting a path.
+    bool colon_is_slice_ = false;
+    std::optional<ParseError> error_;
+};
+
+// Takes one nesting level on entry and gives it back on exit; past the limit the parse fails.
+class DepthGuard {
+  public:
+    explicit DepthGuard(Parser& parser);
+    ~DepthGuard() { --parser_.depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+    [[nodiscard]] bool ok() const { return ok_; }
+
+  private:
+    Parser& parser_;
+    bool ok_;
+};
+
+}  // namespace vesk::sql::_helpers

@@ -1,0 +1,1367 @@
+// Rendering a tree back to SQL text. The renderer keeps its own stack of pieces instead of
+// recursing, so a tree of any depth (a chain of 10,000 UNION ALLs is 10,000 levels deep) renders
+// in constant stack. Each node kind expands, in `expand`, into the pieces it is written with:
+// keywords and punctuation, names, and child nodes that are expanded in their turn.
+#include <span>
+#include <vector>
+
+#include "sql/_helpers/emitter.hpp"
+#include "sql/main.hpp"
+
+namespace vesk::sql {
+namespace _helpers {
+namespace {
+
+class Renderer {
+  public:
+    std::string run(const Node& root);
+
+  private:
+    enum class PieceKind : std::uint8_t { Node, Text, Upper, Ident };
+
+    // One piece to write: a node still to expand, a text (upper-cased or not) or a name.
+    struct Piece {
+        const void* pointer = nullptr;  // the Node, the Ident or the text's first byte
+        std::uint32_t length = 0;       // of a text
+        PieceKind kind = PieceKind::Text;
+        Glue glue = Glue::None;
+    };
+
+    void expand(const Node& node);
+    void emit_ident(const Ident& ident, Glue glue);
+
+    // ---- pieces of the node being expanded, in source order
+    void add(const Piece& piece) {
+        if (piece_count_ == pieces_.size()) [[unlikely]] {
+            pieces_.resize(pieces_.size() * 2 + 32);
+        }
+        pieces_[piece_count_++] = piece;
+    }
+    void node(const Node* child) {
+        if (child != nullptr) {
+            add(Piece{child, 0, PieceKind::Node, Glue::None});
+        }
+    }
+    void text(std::string_view text, Glue glue = Glue::None) {
+        add(Piece{text.data(), static_cast<std::uint32_t>(text.size()), PieceKind::Text, glue});
+    }
+    void upper(std::string_view text) {
+        add(Piece{text.data(), static_cast<std::uint32_t>(text.size()), PieceKind::Upper,
+                  Glue::None});
+    }
+    void ident(const Ident& name, Glue glue = Glue::None) {
+        add(Piece{&name, 0, PieceKind::Ident, glue});
+    }
+    void name(Name parts);
+    void open_call() { text("(", Glue::Both); }
+    void open() { text("(", Glue::After); }
+    void close() { text(")", Glue::Before); }
+    void comma() { text(",", Glue::Before); }
+    void dot() { text(".", Glue::Both); }
+    void list(NodeList items);
+    void idents(Name items);  // a, b, c
+    void column_list(Name columns);
+    void alias(const std::optional<TableAlias>& table_alias);
+    void order_by(std::span<const OrderItem> items);
+    void window(const WindowSpec& spec);
+    void frame_bound(const FrameBound& bound);
+    void args(std::span<const FunctionArg> arguments);
+    void from_entry(const FromEntry& entry);
+    void join(const Join& join);
+    void select_item(const SelectItem& item);
+    void raw_tokens(std::span<const RawToken> tokens);
+
+    std::vector<Piece> stack_;
+    std::vector<Piece> pieces_;
+    std::size_t piece_count_ = 0;
+    Emitter out_;
+};
+
+std::string Renderer::run(const Node& root) {
+    stack_.reserve(64);
+    pieces_.resize(64);
+    stack_.push_back(Piece{&root, 0, PieceKind::Node, Glue::None});
+    while (!stack_.empty()) {
+        const Piece piece = stack_.back();
+        stack_.pop_back();
+        const std::string_view text(static_cast<const char*>(piece.pointer), piece.length);
+        switch (piece.kind) {
+            case PieceKind::Node:
+                piece_count_ = 0;
+                expand(*static_cast<const Node*>(piece.pointer));
+                for (std::size_t i = piece_count_; i > 0; --i) {
+                    stack_.push_back(pieces_[i - 1]);
+                }
+                break;
+            case PieceKind::Text:
+                out_.emit(text, piece.glue);
+                break;
+            case PieceKind::Upper:
+                out_.emit_upper(text, piece.glue);
+                break;
+            case PieceKind::Ident:
+                emit_ident(*static_cast<const Ident*>(piece.pointer), piece.glue);
+                break;
+        }
+    }
+    return out_.take();
+}
+
+void Renderer::emit_ident(const Ident& name, Glue glue) {
+    if (name.quote == QuoteStyle::None) {
+        out_.emit(name.text, glue);
+        return;
+    }
+    out_.emit(render_ident(name), glue);
+}
+
+void Renderer::name(Name parts) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            dot();
+        }
+        ident(parts[i]);
+    }
+}
+
+void Renderer::list(NodeList items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            comma();
+        }
+        node(items[i]);
+    }
+}
+
+void Renderer::idents(Name items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            comma();
+        }
+        ident(items[i]);
+    }
+}
+
+void Renderer::column_list(Name columns) {
+    open();
+    idents(columns);
+    close();
+}
+
+void Renderer::alias(const std::optional<TableAlias>& table_alias) {
+    if (!table_alias) {
+        return;
+    }
+    text("AS");
+    ident(table_alias->name);
+    if (!table_alias->columns.empty()) {
+        column_list(table_alias->columns);
+    }
+}
+
+void Renderer::order_by(std::span<const OrderItem> items) {
+    text("ORDER");
+    text("BY");
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            comma();
+        }
+        node(items[i].expr);
+        switch (items[i].direction) {
+            case OrderDirection::Unspecified:
+                break;
+            case OrderDirection::Asc:
+                text("ASC");
+                break;
+            case OrderDirection::Desc:
+                text("DESC");
+                break;
+        }
+        switch (items[i].nulls) {
+            case NullsOrder::Unspecified:
+                break;
+            case NullsOrder::First:
+                text("NULLS");
+                text("FIRST");
+                break;
+            case NullsOrder::Last:
+                text("NULLS");
+                text("LAST");
+                break;
+        }
+    }
+}
+
+void Renderer::frame_bound(const FrameBound& bound) {
+    switch (bound.kind) {
+        case FrameBoundKind::UnboundedPreceding:
+            text("UNBOUNDED");
+            text("PRECEDING");
+            break;
+        case FrameBoundKind::Preceding:
+            node(bound.offset);
+            text("PRECEDING");
+            break;
+        case FrameBoundKind::CurrentRow:
+            text("CURRENT");
+            text("ROW");
+            break;
+        case FrameBoundKind::Following:
+            node(bound.offset);
+            text("FOLLOWING");
+            break;
+        case FrameBoundKind::UnboundedFollowing:
+            text("UNBOUNDED");
+            text("FOLLOWING");
+            break;
+    }
+}
+
+void Renderer::window(const WindowSpec& spec) {
+    open();
+    if (spec.base_window) {
+        ident(*spec.base_window);
+    }
+    if (!spec.partition_by.empty()) {
+        text("PARTITION");
+        text("BY");
+        list(spec.partition_by);
+    }
+    if (!spec.order_by.empty()) {
+        order_by(spec.order_by);
+    }
+    const WindowFrame& frame = spec.frame;
+    switch (frame.units) {
+        case FrameUnits::None:
+            break;
+        case FrameUnits::Rows:
+            text("ROWS");
+            break;
+        case FrameUnits::Range:
+            text("RANGE");
+            break;
+        case FrameUnits::Groups:
+            text("GROUPS");
+            break;
+    }
+    if (frame.units != FrameUnits::None) {
+        if (frame.between) {
+            text("BETWEEN");
+            frame_bound(frame.start);
+            text("AND");
+            frame_bound(frame.end);
+        } else {
+            frame_bound(frame.start);
+        }
+        switch (frame.exclusion) {
+            case FrameExclusion::None:
+                break;
+            case FrameExclusion::CurrentRow:
+                text("EXCLUDE");
+                text("CURRENT");
+                text("ROW");
+                break;
+            case FrameExclusion::Group:
+                text("EXCLUDE");
+                text("GROUP");
+                break;
+            case FrameExclusion::Ties:
+                text("EXCLUDE");
+                text("TIES");
+                break;
+            case FrameExclusion::NoOthers:
+                text("EXCLUDE");
+                text("NO");
+                text("OTHERS");
+                break;
+        }
+    }
+    close();
+}
+
+void Renderer::args(std::span<const FunctionArg> arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0) {
+            comma();
+        }
+        const FunctionArg& arg = arguments[i];
+        switch (arg.name_style) {
+            case ArgumentNameStyle::None:
+                break;
+            case ArgumentNameStyle::Arrow:
+                ident(arg.name);
+                text("=>");
+                break;
+            case ArgumentNameStyle::ColonEquals:
+                ident(arg.name);
+                text(":=");
+                break;
+        }
+        switch (arg.kind) {
+            case ArgumentKind::Expression:
+                node(arg.value);
+                break;
+            case ArgumentKind::Star:
+                text("*");
+                break;
+            case ArgumentKind::QualifiedStar:
+                name(arg.qualifier);
+                dot();
+                text("*");
+                break;
+        }
+    }
+}
+
+std::string_view join_keywords(JoinOperator op) {
+    switch (op) {
+        case JoinOperator::Join:
+            return "JOIN";
+        case JoinOperator::Inner:
+            return "INNER JOIN";
+        case JoinOperator::Left:
+            return "LEFT JOIN";
+        case JoinOperator::LeftOuter:
+            return "LEFT OUTER JOIN";
+        case JoinOperator::Right:
+            return "RIGHT JOIN";
+        case JoinOperator::RightOuter:
+            return "RIGHT OUTER JOIN";
+        case JoinOperator::FullOuter:
+            return "FULL OUTER JOIN";
+        case JoinOperator::CrossJoin:
+            return "CROSS JOIN";
+        case JoinOperator::Semi:
+            return "SEMI JOIN";
+        case JoinOperator::LeftSemi:
+            return "LEFT SEMI JOIN";
+        case JoinOperator::RightSemi:
+            return "RIGHT SEMI JOIN";
+        case JoinOperator::Anti:
+            return "ANTI JOIN";
+        case JoinOperator::LeftAnti:
+            return "LEFT ANTI JOIN";
+        case JoinOperator::RightAnti:
+            return "RIGHT ANTI JOIN";
+        case JoinOperator::CrossApply:
+            return "CROSS APPLY";
+        case JoinOperator::OuterApply:
+            return "OUTER APPLY";
+        case JoinOperator::AsOf:
+            return "ASOF JOIN";
+        case JoinOperator::StraightJoin:
+            return "STRAIGHT_JOIN";
+    }
+    return {};
+}
+
+void Renderer::join(const Join& joined) {
+    if (joined.constraint == JoinConstraint::Natural) {
+        text("NATURAL");
+    }
+    text(join_keywords(joined.op));
+    node(joined.relation);
+    if (joined.match_condition != nullptr) {
+        text("MATCH_CONDITION");
+        open();
+        node(joined.match_condition);
+        close();
+    }
+    switch (joined.constraint) {
+        case JoinConstraint::None:
+        case JoinConstraint::Natural:
+            break;
+        case JoinConstraint::On:
+            text("ON");
+            node(joined.on);
+            break;
+        case JoinConstraint::Using:
+            text("USING");
+            column_list(joined.using_columns);
+            break;
+    }
+}
+
+void Renderer::from_entry(const FromEntry& entry) {
+    node(entry.relation);
+    for (const Join& joined : entry.joins) {
+        join(joined);
+    }
+}
+
+void Renderer::select_item(const SelectItem& item) {
+    switch (item.kind) {
+        case SelectItemKind::Expression:
+            node(item.expr);
+            return;
+        case SelectItemKind::Aliased:
+            node(item.expr);
+            text("AS");
+            ident(item.alias);
+            return;
+        case SelectItemKind::QualifiedWildcard:
+            if (item.expr != nullptr) {
+                node(item.expr);
+            } else {
+                name(item.qualifier);
+            }
+            dot();
+            text("*");
+            break;
+        case SelectItemKind::Wildcard:
+            text("*");
+            break;
+    }
+    const WildcardOptions& options = item.options;
+    if (!options.excluded.empty()) {
+        text(options.except_keyword ? "EXCEPT" : "EXCLUDE");
+        column_list(options.excluded);
+    }
+    if (!options.replaced.empty()) {
+        text("REPLACE");
+        open();
+        for (std::size_t i = 0; i < options.replaced.size(); ++i) {
+            if (i > 0) {
+                comma();
+            }
+            node(options.replaced[i].expr);
+            text("AS");
+            ident(options.replaced[i].column);
+        }
+        close();
+    }
+    if (!options.renamed.empty()) {
+        text("RENAME");
+        open();
+        for (std::size_t i = 0; i < options.renamed.size(); ++i) {
+            if (i > 0) {
+                comma();
+            }
+            ident(options.renamed[i].column);
+            text("AS");
+            ident(options.renamed[i].alias);
+        }
+        close();
+    }
+}
+
+void Renderer::raw_tokens(std::span<const RawToken> tokens) {
+    for (const RawToken& token : tokens) {
+        text(token.text, raw_token_glue(token.kind));
+    }
+}
+
+std::string_view set_operator_text(SetOperator op) {
+    switch (op) {
+        case SetOperator::Union:
+            return "UNION";
+        case SetOperator::Except:
+            return "EXCEPT";
+        case SetOperator::Minus:
+            return "MINUS";
+        case SetOperator::Intersect:
+            return "INTERSECT";
+    }
+    return {};
+}
+
+std::string_view like_operator_text(LikeOperator op) {
+    switch (op) {
+        case LikeOperator::Like:
+            return "LIKE";
+        case LikeOperator::ILike:
+            return "ILIKE";
+        case LikeOperator::SimilarTo:
+            return "SIMILAR TO";
+        case LikeOperator::RLike:
+            return "RLIKE";
+        case LikeOperator::Regexp:
+            return "REGEXP";
+    }
+    return {};
+}
+
+std::string_view quantifier_text(Quantifier quantifier) {
+    switch (quantifier) {
+        case Quantifier::None:
+            return {};
+        case Quantifier::Any:
+            return "ANY";
+        case Quantifier::All:
+            return "ALL";
+        case Quantifier::Some:
+            return "SOME";
+    }
+    return {};
+}
+
+// One case per node kind and no default, so a kind added without a rendering does not compile
+// quietly.
+void Renderer::expand(const Node& node_ref) {
+    const Node* n = &node_ref;
+    switch (n->kind) {
+        case NodeKind::Query: {
+            const auto& query = static_cast<const Query&>(*n);
+            if (query.with != nullptr) {
+                text("WITH");
+                if (query.with->recursive) {
+                    text("RECURSIVE");
+                }
+                for (std::size_t i = 0; i < query.with->ctes.size(); ++i) {
+                    const Cte& cte = query.with->ctes[i];
+                    if (i > 0) {
+                        comma();
+                    }
+                    ident(cte.alias);
+                    if (!cte.columns.empty()) {
+                        column_list(cte.columns);
+                    }
+                    text("AS");
+                    switch (cte.materialization) {
+                        case Materialization::Unspecified:
+                            break;
+                        case Materialization::Materialized:
+                            text("MATERIALIZED");
+                            break;
+                        case Materialization::NotMaterialized:
+                            text("NOT");
+                            text("MATERIALIZED");
+                            break;
+                    }
+                    open();
+                    node(cte.query);
+                    close();
+                }
+            }
+            node(query.body);
+            if (!query.order_by.empty()) {
+                order_by(query.order_by);
+            }
+            if (query.limit_offset_comma) {
+                text("LIMIT");
+                node(query.offset);
+                comma();
+                node(query.limit);
+            } else {
+                if (query.limit_all) {
+                    text("LIMIT");
+                    text("ALL");
+                } else if (query.limit != nullptr) {
+                    text("LIMIT");
+                    node(query.limit);
+                }
+                if (query.offset != nullptr) {
+                    text("OFFSET");
+                    node(query.offset);
+                    switch (query.offset_rows) {
+                        case OffsetRows::Unspecified:
+                            break;
+                        case OffsetRows::Row:
+                            text("ROW");
+                            break;
+                        case OffsetRows::Rows:
+                            text("ROWS");
+                            break;
+                    }
+                }
+            }
+            if (const Fetch* fetch = query.fetch) {
+                text("FETCH");
+                text(fetch->next ? "NEXT" : "FIRST");
+                node(fetch->count);
+                if (fetch->percent) {
+                    text("PERCENT");
+                }
+                text(fetch->rows ? "ROWS" : "ROW");
+                if (fetch->with_ties) {
+                    text("WITH");
+                    text("TIES");
+                } else {
+                    text("ONLY");
+                }
+            }
+            for (const Lock& lock : query.locks) {
+                text("FOR");
+                switch (lock.strength) {
+                    case LockStrength::Update:
+                        text("UPDATE");
+                        break;
+                    case LockStrength::NoKeyUpdate:
+                        text("NO KEY UPDATE");
+                        break;
+                    case LockStrength::Share:
+                        text("SHARE");
+                        break;
+                    case LockStrength::KeyShare:
+                        text("KEY SHARE");
+                        break;
+                }
+                for (std::size_t i = 0; i < lock.of.size(); ++i) {
+                    text(i == 0 ? "OF" : ",", i == 0 ? Glue::None : Glue::Before);
+                    name(lock.of[i]);
+                }
+                switch (lock.wait) {
+                    case LockWait::Wait:
+                        break;
+                    case LockWait::NoWait:
+                        text("NOWAIT");
+                        break;
+                    case LockWait::SkipLocked:
+                        text("SKIP LOCKED");
+                        break;
+                }
+            }
+            return;
+        }
+        case NodeKind::OtherStatement:
+            raw_tokens(static_cast<const OtherStatement&>(*n).tokens);
+            return;
+        case NodeKind::Select: {
+            const auto& select = static_cast<const Select&>(*n);
+            text("SELECT");
+            switch (select.quantifier) {
+                case SelectQuantifier::None:
+                    break;
+                case SelectQuantifier::All:
+                    text("ALL");
+                    break;
+                case SelectQuantifier::Distinct:
+                    text("DISTINCT");
+                    break;
+                case SelectQuantifier::DistinctOn:
+                    text("DISTINCT");
+                    text("ON");
+                    open();
+                    list(select.distinct_on);
+                    close();
+                    break;
+            }
+            if (select.top != nullptr) {
+                text("TOP");
+                node(select.top);
+                if (select.top_percent) {
+                    text("PERCENT");
+                }
+                if (select.top_with_ties) {
+                    text("WITH");
+                    text("TIES");
+                }
+            }
+            for (std::size_t i = 0; i < select.projection.size(); ++i) {
+                if (i > 0) {
+                    comma();
+                }
+                select_item(select.projection[i]);
+            }
+            if (select.into) {
+                text("INTO");
+                name(*select.into);
+            }
+            if (!select.from.empty()) {
+                text("FROM");
+                for (std::size_t i = 0; i < select.from.size(); ++i) {
+                    if (i > 0) {
+                        comma();
+                    }
+                    from_entry(select.from[i]);
+                }
+            }
+            if (select.where != nullptr) {
+                text("WHERE");
+                node(select.where);
+            }
+            switch (select.group_by.kind) {
+                case GroupByKind::None:
+                    break;
+                case GroupByKind::All:
+                    text("GROUP");
+                    text("BY");
+                    text("ALL");
+                    break;
+                case GroupByKind::Expressions:
+                    text("GROUP");
+                    text("BY");
+                    list(select.group_by.items);
+                    break;
+            }
+            switch (select.group_by.modifier) {
+                case GroupByModifier::None:
+                    break;
+                case GroupByModifier::WithRollup:
+                    text("WITH");
+                    text("ROLLUP");
+                    break;
+                case GroupByModifier::WithCube:
+                    text("WITH");
+                    text("CUBE");
+                    break;
+            }
+            if (select.having != nullptr) {
+                text("HAVING");
+                node(select.having);
+            }
+            for (std::size_t i = 0; i < select.windows.size(); ++i) {
+                if (i == 0) {
+                    text("WINDOW");
+                } else {
+                    comma();
+                }
+                ident(select.windows[i].name);
+                text("AS");
+                window(*select.windows[i].spec);
+            }
+            if (select.qualify != nullptr) {
+                text("QUALIFY");
+                node(select.qualify);
+            }
+            return;
+        }
+        case NodeKind::ParenthesizedQuery:
+            open();
+            node(static_cast<const ParenthesizedQuery&>(*n).query);
+            close();
+            return;
+        case NodeKind::SetOperation: {
+            const auto& operation = static_cast<const SetOperation&>(*n);
+            node(operation.left);
+            text(set_operator_text(operation.op));
+            switch (operation.quantifier) {
+                case SetQuantifier::None:
+                    break;
+                case SetQuantifier::All:
+                    text("ALL");
+                    break;
+                case SetQuantifier::Distinct:
+                    text("DISTINCT");
+                    break;
+                case SetQuantifier::ByName:
+                    text("BY NAME");
+                    break;
+                case SetQuantifier::AllByName:
+                    text("ALL BY NAME");
+                    break;
+                case SetQuantifier::DistinctByName:
+                    text("DISTINCT BY NAME");
+                    break;
+            }
+            node(operation.right);
+            return;
+        }
+        case NodeKind::Values:
+            text("VALUES");
+            list(static_cast<const Values&>(*n).rows);
+            return;
+        case NodeKind::TableBody:
+            text("TABLE");
+            name(static_cast<const TableBody&>(*n).name);
+            return;
+        case NodeKind::DataChange:
+            raw_tokens(static_cast<const DataChange&>(*n).tokens);
+            return;
+        case NodeKind::TableRef: {
+            const auto& table = static_cast<const TableRef&>(*n);
+            if (table.lateral) {
+                text("LATERAL");
+            }
+            name(table.name);
+            if (table.has_args) {
+                open_call();
+                args(table.args);
+                close();
+            }
+            if (table.with_ordinality) {
+                text("WITH ORDINALITY");
+            }
+            alias(table.alias);
+            return;
+        }
+        case NodeKind::DerivedTable: {
+            const auto& derived = static_cast<const DerivedTable&>(*n);
+            if (derived.lateral) {
+                text("LATERAL");
+            }
+            open();
+            node(derived.query);
+            close();
+            alias(derived.alias);
+            return;
+        }
+        case NodeKind::NestedJoin: {
+            const auto& nested = static_cast<const NestedJoin&>(*n);
+            open();
+            from_entry(nested.entry);
+            close();
+            alias(nested.alias);
+            return;
+        }
+        case NodeKind::TableFunction: {
+            const auto& function = static_cast<const TableFunction&>(*n);
+            text("TABLE");
+            open_call();
+            node(function.expr);
+            close();
+            alias(function.alias);
+            return;
+        }
+        case NodeKind::Unnest: {
+            const auto& unnest = static_cast<const Unnest&>(*n);
+            text("UNNEST");
+            open_call();
+            list(unnest.args);
+            close();
+            if (unnest.with_ordinality) {
+                text("WITH ORDINALITY");
+            }
+            alias(unnest.alias);
+            if (unnest.with_offset) {
+                text("WITH OFFSET");
+                if (unnest.offset_alias) {
+                    text("AS");
+                    ident(*unnest.offset_alias);
+                }
+            }
+            return;
+        }
+        case NodeKind::Pivot: {
+            const auto& pivot = static_cast<const Pivot&>(*n);
+            auto values = [&](std::span<const PivotValue> items) {
+                for (std::size_t i = 0; i < items.size(); ++i) {
+                    if (i > 0) {
+                        comma();
+                    }
+                    node(items[i].expr);
+                    if (items[i].alias) {
+                        text("AS");
+                        ident(*items[i].alias);
+                    }
+                }
+            };
+            node(pivot.source);
+            text("PIVOT");
+            open();
+            values(pivot.aggregates);
+            text("FOR");
+            name(pivot.for_column);
+            text("IN");
+            open();
+            switch (pivot.in_kind) {
+                case PivotSource::Values:
+                    values(pivot.in_values);
+                    break;
+                case PivotSource::Any:
+                    text("ANY");
+                    if (!pivot.any_order_by.empty()) {
+                        order_by(pivot.any_order_by);
+                    }
+                    break;
+                case PivotSource::Subquery:
+                    node(pivot.in_query);
+                    break;
+            }
+            close();
+            close();
+            alias(pivot.alias);
+            return;
+        }
+        case NodeKind::Unpivot: {
+            const auto& unpivot = static_cast<const Unpivot&>(*n);
+            node(unpivot.source);
+            text("UNPIVOT");
+            switch (unpivot.nulls) {
+                case UnpivotNulls::Unspecified:
+                    break;
+                case UnpivotNulls::Include:
+                    text("INCLUDE NULLS");
+                    break;
+                case UnpivotNulls::Exclude:
+                    text("EXCLUDE NULLS");
+                    break;
+            }
+            open();
+            ident(unpivot.value_column);
+            text("FOR");
+            ident(unpivot.name_column);
+            text("IN");
+            open();
+            for (std::size_t i = 0; i < unpivot.columns.size(); ++i) {
+                if (i > 0) {
+                    comma();
+                }
+                name(unpivot.columns[i].name);
+                if (unpivot.columns[i].alias) {
+                    text("AS");
+                    ident(*unpivot.columns[i].alias);
+                }
+            }
+            close();
+            close();
+            alias(unpivot.alias);
+            return;
+        }
+        case NodeKind::Identifier:
+            ident(static_cast<const Identifier&>(*n).name);
+            return;
+        case NodeKind::CompoundIdentifier:
+            name(static_cast<const CompoundIdentifier&>(*n).parts);
+            return;
+        case NodeKind::Literal:
+            text(static_cast<const Literal&>(*n).text);
+            return;
+        case NodeKind::Parenthesized:
+            open();
+            node(static_cast<const Parenthesized&>(*n).inner);
+            close();
+            return;
+        case NodeKind::UnaryOperation: {
+            const auto& unary = static_cast<const UnaryOperation&>(*n);
+            text(operator_text(unary.op),
+                 unary.op == UnaryOperator::Not ? Glue::None : Glue::After);
+            node(unary.operand);
+            return;
+        }
+        case NodeKind::BinaryOperation: {
+            const auto& binary = static_cast<const BinaryOperation&>(*n);
+            node(binary.left);
+            text(operator_text(binary.op));
+            node(binary.right);
+            return;
+        }
+        case NodeKind::IsTest: {
+            const auto& test = static_cast<const IsTest&>(*n);
+            node(test.expr);
+            text("IS");
+            if (test.negated) {
+                text("NOT");
+            }
+            switch (test.what) {
+                case IsWhat::Null:
+                    text("NULL");
+                    break;
+                case IsWhat::True:
+                    text("TRUE");
+                    break;
+                case IsWhat::False:
+                    text("FALSE");
+                    break;
+                case IsWhat::Unknown:
+                    text("UNKNOWN");
+                    break;
+                case IsWhat::DistinctFrom:
+                    text("DISTINCT FROM");
+                    node(test.other);
+                    break;
+            }
+            return;
+        }
+        case NodeKind::Between: {
+            const auto& between = static_cast<const Between&>(*n);
+            node(between.expr);
+            if (between.negated) {
+                text("NOT");
+            }
+            text("BETWEEN");
+            node(between.low);
+            text("AND");
+            node(between.high);
+            return;
+        }
+        case NodeKind::InList: {
+            const auto& in = static_cast<const InList&>(*n);
+            node(in.expr);
+            text(in.negated ? "NOT IN" : "IN");
+            open();
+            list(in.items);
+            close();
+            return;
+        }
+        case NodeKind::InSubquery: {
+            const auto& in = static_cast<const InSubquery&>(*n);
+            node(in.expr);
+            text(in.negated ? "NOT IN" : "IN");
+            open();
+            node(in.query);
+            close();
+            return;
+        }
+        case NodeKind::InUnnest: {
+            const auto& in = static_cast<const InUnnest&>(*n);
+            node(in.expr);
+            text(in.negated ? "NOT IN" : "IN");
+            text("UNNEST");
+            open_call();
+            node(in.array);
+            close();
+            return;
+        }
+        case NodeKind::Like: {
+            const auto& like = static_cast<const Like&>(*n);
+            node(like.expr);
+            if (like.negated) {
+                text("NOT");
+            }
+            text(like_operator_text(like.op));
+            text(quantifier_text(like.quantifier));
+            node(like.pattern);
+            if (like.escape != nullptr) {
+                text("ESCAPE");
+                node(like.escape);
+            }
+            return;
+        }
+        case NodeKind::QuantifiedComparison: {
+            const auto& quantified = static_cast<const QuantifiedComparison&>(*n);
+            node(quantified.left);
+            text(operator_text(quantified.op));
+            text(quantifier_text(quantified.quantifier));
+            node(quantified.right);
+            return;
+        }
+        case NodeKind::Case: {
+            const auto& node_case = static_cast<const Case&>(*n);
+            text("CASE");
+            node(node_case.operand);
+            for (const CaseWhen& when : node_case.whens) {
+                text("WHEN");
+                node(when.condition);
+                text("THEN");
+                node(when.result);
+            }
+            if (node_case.else_result != nullptr) {
+                text("ELSE");
+                node(node_case.else_result);
+            }
+            text("END");
+            return;
+        }
+        case NodeKind::Cast: {
+            const auto& cast = static_cast<const Cast&>(*n);
+            auto type = [&]() {
+                for (const TypePiece& piece : cast.type.pieces) {
+                    switch (piece.kind) {
+                        case TokenKind::LeftParen:
+                        case TokenKind::Less:
+                        case TokenKind::LeftBracket:
+                        case TokenKind::Dot:
+                            text(piece.text, Glue::Both);
+                            break;
+                        case TokenKind::RightParen:
+                        case TokenKind::Greater:
+                        case TokenKind::RightBracket:
+                        case TokenKind::Comma:
+                            text(piece.text, Glue::Before);
+                            break;
+                        default:
+                            text(piece.text);
+                            break;
+                    }
+                }
+            };
+            switch (cast.style) {
+                case CastStyle::Cast:
+                case CastStyle::TryCast:
+                case CastStyle::SafeCast:
+                    text(cast.style == CastStyle::Cast      ? "CAST"
+                         : cast.style == CastStyle::TryCast ? "TRY_CAST"
+                                                            : "SAFE_CAST");
+                    open_call();
+                    node(cast.expr);
+                    text("AS");
+                    type();
+                    close();
+                    break;
+                case CastStyle::DoubleColon:
+                    node(cast.expr);
+                    text("::", Glue::Both);
+                    type();
+                    break;
+            }
+            return;
+        }
+        case NodeKind::TypedString: {
+            const auto& typed = static_cast<const TypedString&>(*n);
+            upper(typed.type_name);
+            text(typed.value);
+            return;
+        }
+        case NodeKind::Interval: {
+            const auto& interval = static_cast<const Interval&>(*n);
+            text("INTERVAL");
+            node(interval.value);
+            if (!interval.unit.empty()) {
+                upper(interval.unit);
+            }
+            if (!interval.to_unit.empty()) {
+                text("TO");
+                upper(interval.to_unit);
+            }
+            return;
+        }
+        case NodeKind::Extract: {
+            const auto& extract = static_cast<const Extract&>(*n);
+            text("EXTRACT");
+            open_call();
+            upper(extract.field);
+            text("FROM");
+            node(extract.expr);
+            close();
+            return;
+        }
+        case NodeKind::Substring: {
+            const auto& substring = static_cast<const Substring&>(*n);
+            text("SUBSTRING");
+            open_call();
+            node(substring.expr);
+            if (substring.from != nullptr) {
+                text("FROM");
+                node(substring.from);
+            }
+            if (substring.length != nullptr) {
+                text("FOR");
+                node(substring.length);
+            }
+            close();
+            return;
+        }
+        case NodeKind::Trim: {
+            const auto& trim = static_cast<const Trim&>(*n);
+            text("TRIM");
+            open_call();
+            switch (trim.where) {
+                case TrimWhere::Unspecified:
+                    break;
+                case TrimWhere::Both:
+                    text("BOTH");
+                    break;
+                case TrimWhere::Leading:
+                    text("LEADING");
+                    break;
+                case TrimWhere::Trailing:
+                    text("TRAILING");
+                    break;
+            }
+            node(trim.characters);
+            text("FROM");
+            node(trim.expr);
+            close();
+            return;
+        }
+        case NodeKind::StringPosition: {
+            const auto& position = static_cast<const StringPosition&>(*n);
+            text("POSITION");
+            open_call();
+            node(position.needle);
+            text("IN");
+            node(position.haystack);
+            close();
+            return;
+        }
+        case NodeKind::Function: {
+            const auto& call = static_cast<const Function&>(*n);
+            name(call.name);
+            if (!call.parentheses) {
+                return;
+            }
+            open_call();
+            switch (call.quantifier) {
+                case CallQuantifier::None:
+                    break;
+                case CallQuantifier::Distinct:
+                    text("DISTINCT");
+                    break;
+                case CallQuantifier::All:
+                    text("ALL");
+                    break;
+            }
+            args(call.args);
+            auto null_treatment = [&]() {
+                switch (call.null_treatment) {
+                    case NullTreatment::Unspecified:
+                        break;
+                    case NullTreatment::IgnoreNulls:
+                        text("IGNORE NULLS");
+                        break;
+                    case NullTreatment::RespectNulls:
+                        text("RESPECT NULLS");
+                        break;
+                }
+            };
+            if (call.null_treatment_inside) {
+                null_treatment();
+            }
+            if (!call.order_by.empty()) {
+                order_by(call.order_by);
+            }
+            if (call.limit != nullptr) {
+                text("LIMIT");
+                node(call.limit);
+            }
+            close();
+            if (!call.null_treatment_inside) {
+                null_treatment();
+            }
+            if (call.within_group) {
+                text("WITHIN GROUP");
+                open();
+                order_by(call.within_group_order_by);
+                close();
+            }
+            if (call.filter != nullptr) {
+                text("FILTER");
+                open();
+                text("WHERE");
+                node(call.filter);
+                close();
+            }
+            if (call.over != nullptr) {
+                text("OVER");
+                window(*call.over);
+            } else if (call.over_window) {
+                text("OVER");
+                ident(*call.over_window);
+            }
+            return;
+        }
+        case NodeKind::Exists:
+            text("EXISTS");
+            open();
+            node(static_cast<const Exists&>(*n).query);
+            close();
+            return;
+        case NodeKind::Subquery:
+            open();
+            node(static_cast<const Subquery&>(*n).query);
+            close();
+            return;
+        case NodeKind::Array: {
+            const auto& array = static_cast<const Array&>(*n);
+            if (array.keyword) {
+                text("ARRAY");
+                text("[", Glue::Both);
+            } else {
+                text("[", Glue::After);
+            }
+            list(array.items);
+            text("]", Glue::Before);
+            return;
+        }
+        case NodeKind::ArraySubquery:
+            text("ARRAY");
+            open_call();
+            node(static_cast<const ArraySubquery&>(*n).query);
+            close();
+            return;
+        case NodeKind::Subscript: {
+            const auto& subscript = static_cast<const Subscript&>(*n);
+            node(subscript.expr);
+            text("[", Glue::Both);
+            node(subscript.index);
+            if (subscript.slice) {
+                text(":", Glue::Both);
+                node(subscript.upper);
+            }
+            text("]", Glue::Before);
+            return;
+        }
+        case NodeKind::Tuple: {
+            const auto& tuple = static_cast<const Tuple&>(*n);
+            if (tuple.row_keyword) {
+                text("ROW");
+                open_call();
+            } else {
+                open();
+            }
+            list(tuple.items);
+            close();
+            return;
+        }
+        case NodeKind::FieldAccess: {
+            const auto& field = static_cast<const FieldAccess&>(*n);
+            node(field.expr);
+            dot();
+            ident(field.field);
+            return;
+        }
+        case NodeKind::JsonAccess: {
+            const auto& access = static_cast<const JsonAccess&>(*n);
+            node(access.expr);
+            for (const JsonPathElement& element : access.path) {
+                switch (element.step) {
+                    case JsonStep::ColonKey:
+                        text(":", Glue::Both);
+                        ident(element.key);
+                        break;
+                    case JsonStep::DotKey:
+                        dot();
+                        ident(element.key);
+                        break;
+                    case JsonStep::Index:
+                        text("[", Glue::Both);
+                        node(element.index);
+                        text("]", Glue::Before);
+                        break;
+                }
+            }
+            return;
+        }
+        case NodeKind::Collate: {
+            const auto& collate = static_cast<const Collate&>(*n);
+            node(collate.expr);
+            text("COLLATE");
+            if (collate.collation.empty()) {
+                text(collate.collation_literal);
+            } else {
+                name(collate.collation);
+            }
+            return;
+        }
+        case NodeKind::AtTimeZone: {
+            const auto& at_zone = static_cast<const AtTimeZone&>(*n);
+            node(at_zone.expr);
+            text("AT TIME ZONE");
+            node(at_zone.zone);
+            return;
+        }
+        case NodeKind::GroupingSets:
+            text("GROUPING SETS");
+            open();
+            list(static_cast<const GroupingSets&>(*n).sets);
+            close();
+            return;
+    }
+}
+
+}  // namespace
+}  // namespace _helpers
+
+std::string render(const Node& node) {
+    return _helpers::Renderer().run(node);
+}
+
+std::string render_ident(const Ident& ident) {
+    if (ident.quote == QuoteStyle::None) {
+        return std::string(ident.text);
+    }
+    const char quote = ident.quote == QuoteStyle::Double ? '"' : '`';
+    std::string out(1, quote);
+    for (const char c : ident.text) {
+        out += c;
+        if (c == quote) {
+            out += quote;
+        }
+    }
+    out += quote;
+    return out;
+}
+
+std::string render_name(Name name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (i > 0) {
+            out += '.';
+        }
+        out += render_ident(name[i]);
+    }
+    return out;
+}
+
+}  // namespace vesk::sql

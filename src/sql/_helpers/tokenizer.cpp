@@ -1,0 +1,692 @@
+// The tokenizer proper: one forward pass over the bytes, with line and column kept up to date
+// as it goes, and the keyword table behind find_keyword.
+#include "sql/tokenizer.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "text/fill.hpp"
+#include "text/unicode.hpp"
+#include "text/utf8.hpp"
+
+namespace vesk::sql {
+namespace {
+
+constexpr std::string_view kTokenDescriptions[] = {
+#define VESK_SQL_TOKEN(name, description) description,
+#include "sql/token_kinds.def"
+#undef VESK_SQL_TOKEN
+};
+
+enum Reservation : bool { Unreserved = false, Reserved = true };
+
+struct KeywordEntry {
+    std::string_view spelling;
+    Keyword keyword;
+    bool reserved;
+};
+
+constexpr KeywordEntry kKeywords[] = {
+#define VESK_SQL_KEYWORD(name, spelling, reservation) {spelling, Keyword::name, reservation},
+#include "sql/keywords.def"
+#undef VESK_SQL_KEYWORD
+};
+
+constexpr bool keywords_sorted() {
+    for (std::size_t i = 1; i < std::size(kKeywords); ++i) {
+        if (!(kKeywords[i - 1].spelling < kKeywords[i].spelling)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(keywords_sorted(), "keywords.def must list spellings in ascending byte order");
+
+constexpr std::size_t kLongestKeyword = [] {
+    std::size_t longest = 0;
+    for (const KeywordEntry& entry : kKeywords) {
+        longest = std::max(longest, entry.spelling.size());
+    }
+    return longest;
+}();
+
+constexpr char upper_ascii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+// FNV-1a over the upper-cased bytes, so a word is looked up without copying it.
+constexpr std::uint32_t keyword_hash(std::string_view word) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : word) {
+        hash = (hash ^ static_cast<unsigned char>(upper_ascii(c))) * 16777619u;
+    }
+    return hash;
+}
+
+// Open addressing, linear probing: slot value = index into kKeywords + 1, 0 when empty.
+constexpr std::size_t kKeywordSlots = 1024;
+static_assert(std::size(kKeywords) * 4 < kKeywordSlots, "keep the keyword table sparse");
+
+constexpr std::array<std::uint16_t, kKeywordSlots> kKeywordTable = [] {
+    std::array<std::uint16_t, kKeywordSlots> table{};
+    for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
+        std::size_t slot = keyword_hash(kKeywords[i].spelling) % kKeywordSlots;
+        while (table[slot] != 0) {
+            slot = (slot + 1) % kKeywordSlots;
+        }
+        table[slot] = static_cast<std::uint16_t>(i + 1);
+    }
+    return table;
+}();
+
+Keyword find_hashed_keyword(std::string_view word, std::uint32_t hash) {
+    if (word.size() > kLongestKeyword) {
+        return Keyword::None;
+    }
+    for (std::size_t slot = hash % kKeywordSlots; kKeywordTable[slot] != 0;
+         slot = (slot + 1) % kKeywordSlots) {
+        const KeywordEntry& entry = kKeywords[kKeywordTable[slot] - 1];
+        if (entry.spelling.size() == word.size() &&
+            std::equal(word.begin(), word.end(), entry.spelling.begin(),
+                       [](char a, char b) { return upper_ascii(a) == b; })) {
+            return entry.keyword;
+        }
+    }
+    return Keyword::None;
+}
+
+// Byte classes of the ASCII range; bytes from 0x80 up are decoded and judged by their
+// Unicode properties instead.
+enum CharClass : std::uint8_t {
+    kOther = 0,
+    kWordStart = 1,     // letters, '_', '#', '@'
+    kWordContinue = 2,  // the above, digits and '$'
+    kDigit = 4,
+};
+
+constexpr std::array<std::uint8_t, 128> kCharClasses = [] {
+    std::array<std::uint8_t, 128> classes{};
+    for (int c = 'a'; c <= 'z'; ++c) {
+        classes[c] = kWordStart | kWordContinue;
+        classes[c - 'a' + 'A'] = kWordStart | kWordContinue;
+    }
+    for (int c = '0'; c <= '9'; ++c) {
+        classes[c] = kWordContinue | kDigit;
+    }
+    for (char c : {'_', '#', '@'}) {
+        classes[static_cast<unsigned char>(c)] = kWordStart | kWordContinue;
+    }
+    classes['$'] = kWordContinue;
+    return classes;
+}();
+
+bool is_digit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+struct Failure {
+    ParseError error;
+    bool unterminated_string = false;
+};
+
+class Tokenizer {
+  public:
+    Tokenizer(std::string_view text, bool backslash_escapes, std::vector<Token>& out)
+        : text_(text), backslash_escapes_(backslash_escapes), out_(out) {}
+
+    // Fills the vector given at construction, End token included.
+    std::optional<Failure> run();
+
+  private:
+    // Moves the cursor to `to`, counting the lines and characters passed over.
+    void advance_to(std::size_t to);
+    void push(TokenKind kind, std::size_t end, Keyword keyword = {});
+    // For tokens of ASCII characters on one line: the column moves by the length.
+    void push_ascii(TokenKind kind, std::size_t end, Keyword keyword = {}) {
+        append(Token{kind, keyword, static_cast<std::uint32_t>(at_),
+                     static_cast<std::uint32_t>(end), Position{line_, column_}});
+        column_ += static_cast<std::uint32_t>(end - at_);
+        at_ = end;
+    }
+    // The vector is grown ahead of use and cut to size at the end, so the common append is a
+    // store and a count.
+    void append(const Token& token) {
+        if (count_ == out_.size()) [[unlikely]] {
+            grow();
+        }
+        out_[count_++] = token;
+    }
+    void grow() { out_.resize(out_.size() * 2 + 64); }
+
+    Failure fail(std::string_view what) const { return fail_at(what, {line_, column_}); }
+    static Failure fail_at(std::string_view what, Position at) {
+        return {ParseError{text::fill("{} at line {}, column {}", what, at.line, at.column), at}};
+    }
+
+    // End of the quoted text opened at `open`, or nullopt when it is never closed. A doubled
+    // quote stands for one quote; with `escapes`, a backslash also hides the next byte.
+    std::optional<std::size_t> quoted_end(std::size_t open, char quote, bool escapes) const;
+    // The end of a word; clears `ascii` when it holds a non-ASCII letter. `hash` is updated
+    // with the upper-cased ASCII bytes passed over, for the keyword look-up.
+    std::size_t word_end(std::size_t from, bool& ascii, std::uint32_t& hash) const;
+    std::size_t number_end(std::size_t from) const;
+
+    std::string_view text_;
+    bool backslash_escapes_;
+    std::vector<Token>& out_;
+    std::size_t count_ = 0;
+    std::size_t at_ = 0;
+    std::uint32_t line_ = 1;
+    std::uint32_t column_ = 1;
+};
+
+void Tokenizer::advance_to(std::size_t to) {
+    while (at_ < to) {
+        const auto c = static_cast<unsigned char>(text_[at_]);
+        if (c == '\n') {
+            ++line_;
+            column_ = 1;
+            ++at_;
+        } else if (c < 0x80) {
+            ++column_;
+            ++at_;
+        } else {
+            ++column_;
+            at_ += std::max<std::size_t>(text::decode_utf8(text_, at_).length, 1);
+        }
+    }
+    at_ = to;
+}
+
+void Tokenizer::push(TokenKind kind, std::size_t end, Keyword keyword) {
+    append(Token{kind, keyword, static_cast<std::uint32_t>(at_), static_cast<std::uint32_t>(end),
+                 Position{line_, column_}});
+    advance_to(end);
+}
+
+std::optional<std::size_t> Tokenizer::quoted_end(std::size_t open, char quote, bool escapes) const {
+    std::size_t i = open + 1;
+    while (true) {
+        if (escapes) {
+            while (i < text_.size() && text_[i] != quote && text_[i] != '\\') {
+                ++i;
+            }
+        } else {
+            i = text_.find(quote, i);
+        }
+        if (i >= text_.size()) {
+            return std::nullopt;
+        }
+        if (text_[i] == '\\') {
+            i += 2;
+            continue;
+        }
+        if (i + 1 < text_.size() && text_[i + 1] == quote) {
+            i += 2;
+            continue;
+        }
+        return i + 1;
+    }
+}
+
+std::size_t Tokenizer::word_end(std::size_t from, bool& ascii, std::uint32_t& hash) const {
+    const char* const data = text_.data();
+    const std::size_t size = text_.size();
+    std::uint32_t h = hash;
+    std::size_t i = from;
+    while (i < size) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c < 0x80) {
+            if ((kCharClasses[c] & kWordContinue) == 0) {
+                break;
+            }
+            h = (h ^ static_cast<unsigned char>(upper_ascii(static_cast<char>(c)))) * 16777619u;
+            ++i;
+            continue;
+        }
+        const text::Decoded decoded = text::decode_utf8(text_, i);
+        if (!decoded.valid || !text::is_alphabetic(decoded.code_point)) {
+            break;
+        }
+        ascii = false;
+        i += decoded.length;
+    }
+    hash = h;
+    return i;
+}
+
+std::size_t Tokenizer::number_end(std::size_t from) const {
+    auto digit_at = [&](std::size_t i) {
+        return i < text_.size() && is_digit(static_cast<unsigned char>(text_[i]));
+    };
+    std::size_t i = from;
+    while (digit_at(i)) {
+        ++i;
+    }
+    if (i < text_.size() && text_[i] == '.') {
+        ++i;
+        while (digit_at(i)) {
+            ++i;
+        }
+    }
+    if (i < text_.size() && (text_[i] == 'e' || text_[i] == 'E')) {
+        std::size_t exponent = i + 1;
+        if (exponent < text_.size() && (text_[exponent] == '+' || text_[exponent] == '-')) {
+            ++exponent;
+        }
+        if (digit_at(exponent)) {
+            i = exponent;
+            while (digit_at(i)) {
+                ++i;
+            }
+        }
+    }
+    return i;
+}
+
+std::string describe_character(char32_t c) {
+    if (c > 0x20 && c < 0x7F) {
+        return text::fill("'{}'", std::string(1, static_cast<char>(c)));
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string hex;
+    for (char32_t rest = c; rest != 0 || hex.size() < 4; rest >>= 4) {
+        hex.insert(hex.begin(), kHex[rest & 0xF]);
+    }
+    return "U+" + hex;
+}
+
+std::optional<Failure> Tokenizer::run() {
+    const std::size_t n = text_.size();
+    auto next_is = [&](std::size_t offset, char c) {
+        return at_ + offset < n && text_[at_ + offset] == c;
+    };
+    while (at_ < n) {
+        // Blanks and line breaks between tokens are passed over here, without a trip through
+        // the dispatch below.
+        char blank = text_[at_];
+        while (blank == ' ' || blank == '\n' || blank == '\t') {
+            if (blank == '\n') {
+                ++line_;
+                column_ = 1;
+            } else {
+                ++column_;
+            }
+            if (++at_ == n) {
+                break;
+            }
+            blank = text_[at_];
+        }
+        if (at_ == n) {
+            break;
+        }
+        const auto c = static_cast<unsigned char>(text_[at_]);
+        switch (c) {
+            case ' ':
+            case '\t':
+            case '\r':
+            case '\f':
+            case '\v':
+                do {
+                    ++column_;
+                    ++at_;
+                } while (at_ < n && (text_[at_] == ' ' || text_[at_] == '\t'));
+                continue;
+            case '\n':
+                ++line_;
+                column_ = 1;
+                ++at_;
+                continue;
+            case '(':
+                push_ascii(TokenKind::LeftParen, at_ + 1);
+                continue;
+            case ')':
+                push_ascii(TokenKind::RightParen, at_ + 1);
+                continue;
+            case '[':
+                push_ascii(TokenKind::LeftBracket, at_ + 1);
+                continue;
+            case ']':
+                push_ascii(TokenKind::RightBracket, at_ + 1);
+                continue;
+            case '{':
+                push_ascii(TokenKind::LeftBrace, at_ + 1);
+                continue;
+            case '}':
+                push_ascii(TokenKind::RightBrace, at_ + 1);
+                continue;
+            case ',':
+                push_ascii(TokenKind::Comma, at_ + 1);
+                continue;
+            case ';':
+                push_ascii(TokenKind::Semicolon, at_ + 1);
+                continue;
+            case '+':
+                push_ascii(TokenKind::Plus, at_ + 1);
+                continue;
+            case '*':
+                push_ascii(TokenKind::Star, at_ + 1);
+                continue;
+            case '%':
+                push_ascii(TokenKind::Percent, at_ + 1);
+                continue;
+            case '&':
+                push_ascii(TokenKind::Ampersand, at_ + 1);
+                continue;
+            case '^':
+                push_ascii(TokenKind::Caret, at_ + 1);
+                continue;
+            case '~':
+                push_ascii(TokenKind::Tilde, at_ + 1);
+                continue;
+            case '?':
+                push_ascii(TokenKind::Placeholder, at_ + 1);
+                continue;
+            case '.':
+                if (at_ + 1 < n && is_digit(static_cast<unsigned char>(text_[at_ + 1]))) {
+                    push_ascii(TokenKind::Number, number_end(at_));
+                } else {
+                    push_ascii(TokenKind::Dot, at_ + 1);
+                }
+                continue;
+            case ':':
+                if (next_is(1, ':')) {
+                    push_ascii(TokenKind::DoubleColon, at_ + 2);
+                } else if (next_is(1, '=')) {
+                    push_ascii(TokenKind::ColonEquals, at_ + 2);
+                } else {
+                    push_ascii(TokenKind::Colon, at_ + 1);
+                }
+                continue;
+            case '=':
+                if (next_is(1, '>')) {
+                    push_ascii(TokenKind::FatArrow, at_ + 2);
+                } else if (next_is(1, '=')) {
+                    push_ascii(TokenKind::DoubleEqual, at_ + 2);
+                } else {
+                    push_ascii(TokenKind::Equal, at_ + 1);
+                }
+                continue;
+            case '<':
+                if (next_is(1, '=') && next_is(2, '>')) {
+                    push_ascii(TokenKind::Spaceship, at_ + 3);
+                } else if (next_is(1, '=')) {
+                    push_ascii(TokenKind::LessEqual, at_ + 2);
+                } else if (next_is(1, '>')) {
+                    push_ascii(TokenKind::NotEqual, at_ + 2);
+                } else if (next_is(1, '<')) {
+                    push_ascii(TokenKind::ShiftLeft, at_ + 2);
+                } else if (next_is(1, '@')) {
+                    push_ascii(TokenKind::ArrowAt, at_ + 2);
+                } else {
+                    push_ascii(TokenKind::Less, at_ + 1);
+                }
+                continue;
+            case '>':
+                if (next_is(1, '=')) {
+                    push_ascii(TokenKind::GreaterEqual, at_ + 2);
+                } else if (next_is(1, '>')) {
+                    push_ascii(TokenKind::ShiftRight, at_ + 2);
+                } else {
+                    push_ascii(TokenKind::Greater, at_ + 1);
+                }
+                continue;
+            case '!':
+                if (next_is(1, '=')) {
+                    push_ascii(TokenKind::BangEqual, at_ + 2);
+                    continue;
+                }
+                return fail(text::fill("unexpected character {}", describe_character(c)));
+            case '|':
+                if (next_is(1, '|')) {
+                    push_ascii(TokenKind::Concat, at_ + 2);
+                } else {
+                    push_ascii(TokenKind::Pipe, at_ + 1);
+                }
+                continue;
+            case '-':
+                if (next_is(1, '-')) {
+                    const std::size_t line_end = text_.find('\n', at_);
+                    advance_to(line_end == std::string_view::npos ? n : line_end);
+                } else if (next_is(1, '>') && next_is(2, '>')) {
+                    push_ascii(TokenKind::LongArrow, at_ + 3);
+                } else if (next_is(1, '>')) {
+                    push_ascii(TokenKind::Arrow, at_ + 2);
+                } else {
+                    push_ascii(TokenKind::Minus, at_ + 1);
+                }
+                continue;
+            case '/':
+                if (next_is(1, '*')) {
+                    const Position start{line_, column_};
+                    std::size_t i = at_ + 2;
+                    std::size_t depth = 1;
+                    while (depth > 0 && i < n) {
+                        if (text_[i] == '/' && i + 1 < n && text_[i + 1] == '*') {
+                            ++depth;
+                            i += 2;
+                        } else if (text_[i] == '*' && i + 1 < n && text_[i + 1] == '/') {
+                            --depth;
+                            i += 2;
+                        } else {
+                            ++i;
+                        }
+                    }
+                    if (depth > 0) {
+                        return fail_at("unterminated block comment", start);
+                    }
+                    advance_to(i);
+                } else {
+                    push_ascii(TokenKind::Slash, at_ + 1);
+                }
+                continue;
+            case '#':
+                if (next_is(1, '>') && next_is(2, '>')) {
+                    push_ascii(TokenKind::HashLongArrow, at_ + 3);
+                    continue;
+                }
+                if (next_is(1, '>')) {
+                    push_ascii(TokenKind::HashArrow, at_ + 2);
+                    continue;
+                }
+                break;
+            case '@':
+                if (next_is(1, '>')) {
+                    push_ascii(TokenKind::AtArrow, at_ + 2);
+                    continue;
+                }
+                break;
+            case '\'': {
+                const auto end = quoted_end(at_, '\'', backslash_escapes_);
+                if (!end) {
+                    Failure failure = fail("unterminated string literal");
+                    failure.unterminated_string = true;
+                    return failure;
+                }
+                push(TokenKind::String, *end);
+                continue;
+            }
+            case '"':
+            case '`': {
+                const auto end = quoted_end(at_, static_cast<char>(c), false);
+                if (!end) {
+                    return fail("unterminated quoted identifier");
+                }
+                push(c == '"' ? TokenKind::QuotedIdentifier : TokenKind::BacktickIdentifier, *end);
+                continue;
+            }
+            case '$': {
+                std::size_t i = at_ + 1;
+                if (i < n && is_digit(static_cast<unsigned char>(text_[i]))) {
+                    while (i < n && is_digit(static_cast<unsigned char>(text_[i]))) {
+                        ++i;
+                    }
+                    push_ascii(TokenKind::Placeholder, i);
+                    continue;
+                }
+                // A dollar quote's tag: a letter or '_', then letters, digits and '_'.
+                auto tag_char = [&](std::size_t k, bool first) {
+                    const auto t = static_cast<unsigned char>(text_[k]);
+                    return t == '_' || ((t | 0x20) >= 'a' && (t | 0x20) <= 'z') ||
+                           (!first && is_digit(t));
+                };
+                if (i < n && tag_char(i, true)) {
+                    while (i < n && tag_char(i, false)) {
+                        ++i;
+                    }
+                }
+                if (i >= n || text_[i] != '$') {
+                    return fail(text::fill("unexpected character {}", describe_character(c)));
+                }
+                const std::string_view delimiter = text_.substr(at_, i + 1 - at_);
+                const std::size_t close = text_.find(delimiter, i + 1);
+                if (close == std::string_view::npos) {
+                    return fail("unterminated dollar-quoted string");
+                }
+                push(TokenKind::DollarString, close + delimiter.size());
+                continue;
+            }
+            default:
+                break;
+        }
+
+        if (is_digit(c)) {
+            push_ascii(TokenKind::Number, number_end(at_));
+            continue;
+        }
+
+        // A letter followed by a quote is a prefixed literal: E'..', N'..', X'..', B'..',
+        // R'..' and U&'..'.
+        if (c < 0x80 && next_is(1, '\'')) {
+            TokenKind prefixed = TokenKind::End;
+            switch (c | 0x20) {
+                case 'e':
+                    prefixed = TokenKind::EscapedString;
+                    break;
+                case 'n':
+                    prefixed = TokenKind::NationalString;
+                    break;
+                case 'x':
+                    prefixed = TokenKind::HexString;
+                    break;
+                case 'b':
+                    prefixed = TokenKind::BitString;
+                    break;
+                case 'r':
+                    prefixed = TokenKind::RawString;
+                    break;
+                default:
+                    break;
+            }
+            if (prefixed != TokenKind::End) {
+                const bool escapes = prefixed == TokenKind::EscapedString || backslash_escapes_;
+                const auto end = quoted_end(at_ + 1, '\'', escapes);
+                if (!end) {
+                    Failure failure = fail("unterminated string literal");
+                    failure.unterminated_string = prefixed != TokenKind::EscapedString;
+                    return failure;
+                }
+                push(prefixed, *end);
+                continue;
+            }
+        }
+        if ((c == 'u' || c == 'U') && next_is(1, '&') && next_is(2, '\'')) {
+            const auto end = quoted_end(at_ + 2, '\'', backslash_escapes_);
+            if (!end) {
+                Failure failure = fail("unterminated string literal");
+                failure.unterminated_string = true;
+                return failure;
+            }
+            push(TokenKind::UnicodeString, *end);
+            continue;
+        }
+
+        if (c < 0x80) {
+            if ((kCharClasses[c] & kWordStart) != 0) {
+                bool ascii = true;
+                std::uint32_t hash =
+                    (2166136261u ^ static_cast<unsigned char>(upper_ascii(static_cast<char>(c)))) *
+                    16777619u;
+                const std::size_t end = word_end(at_ + 1, ascii, hash);
+                if (ascii) {
+                    push_ascii(TokenKind::Word, end,
+                               find_hashed_keyword(text_.substr(at_, end - at_), hash));
+                } else {
+                    push(TokenKind::Word, end);
+                }
+                continue;
+            }
+            return fail(text::fill("unexpected character {}", describe_character(c)));
+        }
+
+        const text::Decoded decoded = text::decode_utf8(text_, at_);
+        if (!decoded.valid) {
+            return fail("invalid UTF-8");
+        }
+        if (text::is_white_space(decoded.code_point)) {
+            ++column_;
+            at_ += decoded.length;
+            continue;
+        }
+        if (text::is_alphabetic(decoded.code_point)) {
+            bool ascii = false;
+            std::uint32_t hash = 0;
+            push(TokenKind::Word, word_end(at_ + decoded.length, ascii, hash));
+            continue;
+        }
+        return fail(text::fill("unexpected character {}", describe_character(decoded.code_point)));
+    }
+    append(Token{TokenKind::End, Keyword::None, static_cast<std::uint32_t>(n),
+                 static_cast<std::uint32_t>(n), Position{line_, column_}});
+    out_.resize(count_);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view token_kind_description(TokenKind kind) {
+    return kTokenDescriptions[static_cast<std::size_t>(kind)];
+}
+
+std::string_view keyword_spelling(Keyword keyword) {
+    if (keyword == Keyword::None) {
+        return {};
+    }
+    return kKeywords[static_cast<std::size_t>(keyword) - 1].spelling;
+}
+
+bool is_reserved(Keyword keyword) {
+    return keyword != Keyword::None && kKeywords[static_cast<std::size_t>(keyword) - 1].reserved;
+}
+
+Keyword find_keyword(std::string_view word) {
+    if (word.empty()) {
+        return Keyword::None;
+    }
+    return find_hashed_keyword(word, keyword_hash(word));
+}
+
+std::expected<std::vector<Token>, ParseError> tokenize(std::string_view text) {
+    if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        return std::unexpected(ParseError{"the SQL text is too large to parse", Position{1, 1}});
+    }
+    // About one token per five bytes of SQL; the vector grows when that is too few.
+    std::vector<Token> tokens(text.size() / 5 + 16);
+    std::optional<Failure> failure = Tokenizer(text, false, tokens).run();
+    if (!failure) {
+        return tokens;
+    }
+    if (failure->unterminated_string) {
+        std::vector<Token> escaped(text.size() / 5 + 16);
+        if (!Tokenizer(text, true, escaped).run()) {
+            return escaped;
+        }
+    }
+    return std::unexpected(std::move(failure->error));
+}
+
+}  // namespace vesk::sql

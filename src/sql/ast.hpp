@@ -1,0 +1,774 @@
+// The syntax tree of parsed SQL. Every node starts with its kind and the position of its first
+// token, and holds the rest as plain data: pointers to other nodes, spans and texts that all live
+// in the arena of the ParsedSql that made them. Nodes are never freed one by one, so a tree of
+// any depth is released in one step.
+//
+//   if (const auto* select = node_cast<Select>(query->body)) { use(select->projection); }
+//
+// Names (table names, aliases, type names, function names, column lists) are `Ident`s, never
+// expression nodes, so a walk over expressions never meets them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "sql/position.hpp"
+#include "sql/tokenizer.hpp"
+
+namespace vesk::sql {
+
+enum class NodeKind : std::uint8_t {
+#define VESK_SQL_NODE(name, family) name,
+#include "sql/node_kinds.def"
+#undef VESK_SQL_NODE
+};
+
+enum class NodeFamily : std::uint8_t { Statement, Body, Relation, Expression };
+
+[[nodiscard]] std::string_view node_kind_name(NodeKind kind);
+[[nodiscard]] NodeFamily node_family(NodeKind kind);
+[[nodiscard]] inline bool is_expression(NodeKind kind) {
+    return node_family(kind) == NodeFamily::Expression;
+}
+
+struct Node {
+    NodeKind kind;
+    Position position;
+};
+
+// The node as its concrete type, or nullptr when it is of another kind (or null itself).
+template <typename T>
+[[nodiscard]] const T* node_cast(const Node* node) {
+    return node != nullptr && node->kind == T::node_kind ? static_cast<const T*>(node) : nullptr;
+}
+
+struct Query;
+struct WindowSpec;
+
+using NodeList = std::span<const Node* const>;
+
+// ---------------------------------------------------------------------------------------------
+// Names
+
+enum class QuoteStyle : std::uint8_t { None, Double, Backtick };
+
+// One name as written: the text without its quotes (a doubled quote inside stands for one), the
+// quotes it was written with, and where it starts (at its opening quote when quoted).
+struct Ident {
+    std::string_view text;
+    QuoteStyle quote = QuoteStyle::None;
+    Position position;
+};
+
+// A possibly qualified name, such as analytics.orders: one Ident per dotted part.
+using Name = std::span<const Ident>;
+
+// ---------------------------------------------------------------------------------------------
+// Expressions
+
+struct Identifier : Node {
+    static constexpr NodeKind node_kind = NodeKind::Identifier;
+    Ident name;
+};
+
+// A dotted name in an expression (o.status, db.schema.t.col).
+struct CompoundIdentifier : Node {
+    static constexpr NodeKind node_kind = NodeKind::CompoundIdentifier;
+    Name parts;
+};
+
+enum class LiteralKind : std::uint8_t {
+    Number,        // 1, 01, 1.5, .5, 5., 1e3
+    SingleQuoted,  // 'text', with '' for a quote
+    Escaped,       // E'te\'xt'
+    Unicode,       // U&'text'
+    National,      // N'text'
+    Hex,           // X'00ff'
+    Bit,           // B'0101'
+    Raw,           // R'\d+'
+    DollarQuoted,  // $$text$$, $tag$text$tag$
+    Boolean,       // TRUE, FALSE
+    Null,          // NULL
+    Placeholder,   // ?, $1, :name
+};
+
+// The literal kinds that hold a character string, as the rules count string literals.
+[[nodiscard]] bool is_string_literal(LiteralKind kind);
+
+// A literal keeps its text exactly as written, quotes and prefix included.
+struct Literal : Node {
+    static constexpr NodeKind node_kind = NodeKind::Literal;
+    LiteralKind literal_kind = LiteralKind::Number;
+    std::string_view text;
+};
+
+struct Parenthesized : Node {
+    static constexpr NodeKind node_kind = NodeKind::Parenthesized;
+    const Node* inner = nullptr;
+};
+
+enum class UnaryOperator : std::uint8_t { Minus, Plus, Not, BitwiseNot };
+
+// "-", "+", "NOT", "~".
+[[nodiscard]] std::string_view operator_text(UnaryOperator op);
+
+struct UnaryOperation : Node {
+    static constexpr NodeKind node_kind = NodeKind::UnaryOperation;
+    UnaryOperator op = UnaryOperator::Minus;
+    const Node* operand = nullptr;
+};
+
+enum class BinaryOperator : std::uint8_t {
+    Or,
+    Xor,
+    And,
+    Equal,     // =, also written ==
+    NotEqual,  // <>, also written !=
+    Less,
+    Greater,
+    LessEqual,
+    GreaterEqual,
+    NullSafeEqual,  // <=>
+    Concat,         // ||
+    BitwiseOr,
+    BitwiseAnd,
+    BitwiseXor,  // ^
+    ShiftLeft,
+    ShiftRight,
+    JsonGet,       // ->
+    JsonGetText,   // ->>
+    JsonPath,      // #>
+    JsonPathText,  // #>>
+    Contains,      // @>
+    ContainedBy,   // <@
+    Plus,
+    Minus,
+    Multiply,
+    Divide,
+    Modulo,
+};
+
+// The operator as rendered: "=", "<>", "AND", "||", ...
+[[nodiscard]] std::string_view operator_text(BinaryOperator op);
+
+// A binary operation starts where its left operand starts.
+struct BinaryOperation : Node {
+    static constexpr NodeKind node_kind = NodeKind::BinaryOperation;
+    BinaryOperator op = BinaryOperator::Equal;
+    const Node* left = nullptr;
+    const Node* right = nullptr;
+};
+
+enum class IsWhat : std::uint8_t { Null, True, False, Unknown, DistinctFrom };
+
+// expr IS [NOT] NULL | TRUE | FALSE | UNKNOWN | DISTINCT FROM other
+struct IsTest : Node {
+    static constexpr NodeKind node_kind = NodeKind::IsTest;
+    const Node* expr = nullptr;
+    IsWhat what = IsWhat::Null;
+    bool negated = false;
+    const Node* other = nullptr;  // DISTINCT FROM only
+};
+
+struct Between : Node {
+    static constexpr NodeKind node_kind = NodeKind::Between;
+    const Node* expr = nullptr;
+    bool negated = false;
+    const Node* low = nullptr;
+    const Node* high = nullptr;
+};
+
+struct InList : Node {
+    static constexpr NodeKind node_kind = NodeKind::InList;
+    const Node* expr = nullptr;
+    bool negated = false;
+    NodeList items;
+};
+
+struct InSubquery : Node {
+    static constexpr NodeKind node_kind = NodeKind::InSubquery;
+    const Node* expr = nullptr;
+    bool negated = false;
+    const Query* query = nullptr;
+};
+
+// expr [NOT] IN UNNEST(array)
+struct InUnnest : Node {
+    static constexpr NodeKind node_kind = NodeKind::InUnnest;
+    const Node* expr = nullptr;
+    bool negated = false;
+    const Node* array = nullptr;
+};
+
+enum class LikeOperator : std::uint8_t { Like, ILike, SimilarTo, RLike, Regexp };
+enum class Quantifier : std::uint8_t { None, Any, All, Some };
+
+// expr [NOT] LIKE [ANY | ALL] pattern [ESCAPE escape], and the ILIKE, SIMILAR TO, RLIKE and
+// REGEXP forms.
+struct Like : Node {
+    static constexpr NodeKind node_kind = NodeKind::Like;
+    const Node* expr = nullptr;
+    bool negated = false;
+    LikeOperator op = LikeOperator::Like;
+    Quantifier quantifier = Quantifier::None;
+    const Node* pattern = nullptr;
+    const Node* escape = nullptr;
+};
+
+// left op ANY | ALL | SOME (right), where right is a Subquery node or another expression.
+struct QuantifiedComparison : Node {
+    static constexpr NodeKind node_kind = NodeKind::QuantifiedComparison;
+    const Node* left = nullptr;
+    BinaryOperator op = BinaryOperator::Equal;
+    Quantifier quantifier = Quantifier::Any;
+    const Node* right = nullptr;
+};
+
+struct CaseWhen {
+    const Node* condition = nullptr;
+    const Node* result = nullptr;
+};
+
+struct Case : Node {
+    static constexpr NodeKind node_kind = NodeKind::Case;
+    const Node* operand = nullptr;  // CASE operand WHEN value ...
+    std::span<const CaseWhen> whens;
+    const Node* else_result = nullptr;
+};
+
+// A type as written, kept as its tokens so any dialect's type spelling survives: multi-word
+// names, precision, ARRAY<...>, STRUCT<...>, [] and WITH TIME ZONE. Type names are not
+// expressions.
+struct TypePiece {
+    TokenKind kind = TokenKind::Word;
+    std::string_view text;
+};
+
+struct TypeName {
+    std::span<const TypePiece> pieces;
+};
+
+enum class CastStyle : std::uint8_t { Cast, TryCast, SafeCast, DoubleColon };
+
+struct Cast : Node {
+    static constexpr NodeKind node_kind = NodeKind::Cast;
+    CastStyle style = CastStyle::Cast;
+    const Node* expr = nullptr;
+    TypeName type;
+};
+
+// DATE '2024-01-01', TIMESTAMP '...': the text is part of the node, not an expression of its own.
+struct TypedString : Node {
+    static constexpr NodeKind node_kind = NodeKind::TypedString;
+    std::string_view type_name;  // as written
+    LiteralKind value_kind = LiteralKind::SingleQuoted;
+    std::string_view value;  // the literal as written, quotes included
+};
+
+// INTERVAL value [unit [TO unit]]: INTERVAL '90' DAY, INTERVAL 3 DAY, INTERVAL '1-2' YEAR TO MONTH.
+struct Interval : Node {
+    static constexpr NodeKind node_kind = NodeKind::Interval;
+    const Node* value = nullptr;
+    std::string_view unit;     // as written; empty when absent
+    std::string_view to_unit;  // as written; empty when absent
+};
+
+// EXTRACT(field FROM expr); the field is a word, not an expression.
+struct Extract : Node {
+    static constexpr NodeKind node_kind = NodeKind::Extract;
+    std::string_view field;
+    const Node* expr = nullptr;
+};
+
+// SUBSTRING(expr FROM start FOR length); the comma form is an ordinary Function.
+struct Substring : Node {
+    static constexpr NodeKind node_kind = NodeKind::Substring;
+    const Node* expr = nullptr;
+    const Node* from = nullptr;
+    const Node* length = nullptr;
+};
+
+enum class TrimWhere : std::uint8_t { Unspecified, Both, Leading, Trailing };
+
+// TRIM([BOTH | LEADING | TRAILING] [characters] FROM expr); TRIM(expr [, characters]) is an
+// ordinary Function.
+struct Trim : Node {
+    static constexpr NodeKind node_kind = NodeKind::Trim;
+    TrimWhere where = TrimWhere::Unspecified;
+    const Node* characters = nullptr;
+    const Node* expr = nullptr;
+};
+
+// POSITION(needle IN haystack)
+struct StringPosition : Node {
+    static constexpr NodeKind node_kind = NodeKind::StringPosition;
+    const Node* needle = nullptr;
+    const Node* haystack = nullptr;
+};
+
+enum class OrderDirection : std::uint8_t { Unspecified, Asc, Desc };
+enum class NullsOrder : std::uint8_t { Unspecified, First, Last };
+
+struct OrderItem {
+    const Node* expr = nullptr;
+    OrderDirection direction = OrderDirection::Unspecified;
+    NullsOrder nulls = NullsOrder::Unspecified;
+};
+
+enum class ArgumentKind : std::uint8_t { Expression, Star, QualifiedStar };
+enum class ArgumentNameStyle : std::uint8_t { None, Arrow, ColonEquals };
+
+// One argument of a function or table-function call: an expression, possibly named
+// (name => value, name := value), or a star (COUNT(*), COUNT(t.*)).
+struct FunctionArg {
+    ArgumentKind kind = ArgumentKind::Expression;
+    ArgumentNameStyle name_style = ArgumentNameStyle::None;
+    Ident name;                   // named arguments only
+    const Node* value = nullptr;  // Expression only
+    Name qualifier;               // QualifiedStar only
+    Position position;            // the argument's first token
+};
+
+enum class CallQuantifier : std::uint8_t { None, Distinct, All };
+enum class NullTreatment : std::uint8_t { Unspecified, IgnoreNulls, RespectNulls };
+
+struct Function : Node {
+    static constexpr NodeKind node_kind = NodeKind::Function;
+    Name name;
+    bool parentheses = true;  // false for CURRENT_DATE and the like
+    CallQuantifier quantifier = CallQuantifier::None;
+    std::span<const FunctionArg> args;
+    std::span<const OrderItem> order_by;  // ARRAY_AGG(x ORDER BY y)
+    const Node* limit = nullptr;          // ARRAY_AGG(x ORDER BY y LIMIT 1)
+    NullTreatment null_treatment = NullTreatment::Unspecified;
+    bool null_treatment_inside = false;  // FIRST_VALUE(x IGNORE NULLS) rather than (x) IGNORE NULLS
+    bool within_group = false;
+    std::span<const OrderItem> within_group_order_by;
+    const Node* filter = nullptr;      // FILTER (WHERE filter)
+    const WindowSpec* over = nullptr;  // OVER (...)
+    std::optional<Ident> over_window;  // OVER name
+};
+
+struct Exists : Node {
+    static constexpr NodeKind node_kind = NodeKind::Exists;
+    const Query* query = nullptr;
+};
+
+// A query in parentheses used as a value.
+struct Subquery : Node {
+    static constexpr NodeKind node_kind = NodeKind::Subquery;
+    const Query* query = nullptr;
+};
+
+// ARRAY[a, b] (keyword) or [a, b].
+struct Array : Node {
+    static constexpr NodeKind node_kind = NodeKind::Array;
+    bool keyword = false;
+    NodeList items;
+};
+
+// ARRAY(SELECT ...)
+struct ArraySubquery : Node {
+    static constexpr NodeKind node_kind = NodeKind::ArraySubquery;
+    const Query* query = nullptr;
+};
+
+// expr[index] or the slice expr[lower:upper], either bound optional.
+struct Subscript : Node {
+    static constexpr NodeKind node_kind = NodeKind::Subscript;
+    const Node* expr = nullptr;
+    bool slice = false;
+    const Node* index = nullptr;  // the lower bound of a slice
+    const Node* upper = nullptr;
+};
+
+// (a, b) or ROW(a, b); also one row of VALUES and the empty grouping set ().
+struct Tuple : Node {
+    static constexpr NodeKind node_kind = NodeKind::Tuple;
+    bool row_keyword = false;
+    NodeList items;
+};
+
+// A field of a composite value that is not a plain name: (expr).field, f(x).field, a[1].field.
+struct FieldAccess : Node {
+    static constexpr NodeKind node_kind = NodeKind::FieldAccess;
+    const Node* expr = nullptr;
+    Ident field;
+};
+
+enum class JsonStep : std::uint8_t { ColonKey, DotKey, Index };
+
+struct JsonPathElement {
+    JsonStep step = JsonStep::ColonKey;
+    Ident key;                    // ColonKey, DotKey
+    const Node* index = nullptr;  // Index
+};
+
+// Semi-structured access written with a colon: payload:customer.name, payload:items[0].
+struct JsonAccess : Node {
+    static constexpr NodeKind node_kind = NodeKind::JsonAccess;
+    const Node* expr = nullptr;
+    std::span<const JsonPathElement> path;
+};
+
+// expr COLLATE name, or COLLATE 'collation' with a string (kept as written).
+struct Collate : Node {
+    static constexpr NodeKind node_kind = NodeKind::Collate;
+    const Node* expr = nullptr;
+    Name collation;
+    std::string_view collation_literal;
+};
+
+struct AtTimeZone : Node {
+    static constexpr NodeKind node_kind = NodeKind::AtTimeZone;
+    const Node* expr = nullptr;
+    const Node* zone = nullptr;
+};
+
+// GROUPING SETS (set, ...), each set an expression or a Tuple.
+struct GroupingSets : Node {
+    static constexpr NodeKind node_kind = NodeKind::GroupingSets;
+    NodeList sets;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Windows
+
+enum class FrameUnits : std::uint8_t { None, Rows, Range, Groups };
+enum class FrameBoundKind : std::uint8_t {
+    UnboundedPreceding,
+    Preceding,
+    CurrentRow,
+    Following,
+    UnboundedFollowing
+};
+enum class FrameExclusion : std::uint8_t { None, CurrentRow, Group, Ties, NoOthers };
+
+struct FrameBound {
+    FrameBoundKind kind = FrameBoundKind::CurrentRow;
+    const Node* offset = nullptr;  // Preceding and Following
+};
+
+struct WindowFrame {
+    FrameUnits units = FrameUnits::None;
+    bool between = false;
+    FrameBound start;
+    FrameBound end;  // BETWEEN only
+    FrameExclusion exclusion = FrameExclusion::None;
+};
+
+struct WindowSpec {
+    std::optional<Ident> base_window;
+    NodeList partition_by;
+    std::span<const OrderItem> order_by;
+    WindowFrame frame;
+};
+
+struct NamedWindow {
+    Ident name;
+    const WindowSpec* spec = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// FROM relations and joins
+
+struct TableAlias {
+    Ident name;
+    Name columns;  // t(a, b)
+};
+
+struct Join;
+
+// One comma-separated FROM entry: a relation and the joins that follow it.
+struct FromEntry {
+    const Node* relation = nullptr;
+    std::span<const Join> joins;
+};
+
+// A possibly qualified table name, or a table-function call when it has an argument list
+// (__ref('orders'), f(a => 1)). Starts at the name's first part.
+struct TableRef : Node {
+    static constexpr NodeKind node_kind = NodeKind::TableRef;
+    Name name;
+    bool lateral = false;
+    bool has_args = false;
+    std::span<const FunctionArg> args;
+    bool with_ordinality = false;
+    std::optional<TableAlias> alias;
+};
+
+// [LATERAL] (query) [AS] alias
+struct DerivedTable : Node {
+    static constexpr NodeKind node_kind = NodeKind::DerivedTable;
+    bool lateral = false;
+    const Query* query = nullptr;
+    std::optional<TableAlias> alias;
+};
+
+// (a JOIN b ON ...) [AS alias]
+struct NestedJoin : Node {
+    static constexpr NodeKind node_kind = NodeKind::NestedJoin;
+    FromEntry entry;
+    std::optional<TableAlias> alias;
+};
+
+// TABLE(expr) [AS alias]
+struct TableFunction : Node {
+    static constexpr NodeKind node_kind = NodeKind::TableFunction;
+    const Node* expr = nullptr;
+    std::optional<TableAlias> alias;
+};
+
+// UNNEST(a, ...) [WITH ORDINALITY] [AS alias] [WITH OFFSET [AS offset_alias]]
+struct Unnest : Node {
+    static constexpr NodeKind node_kind = NodeKind::Unnest;
+    NodeList args;
+    bool with_ordinality = false;
+    std::optional<TableAlias> alias;
+    bool with_offset = false;
+    std::optional<Ident> offset_alias;
+};
+
+struct PivotValue {
+    const Node* expr = nullptr;
+    std::optional<Ident> alias;
+};
+
+enum class PivotSource : std::uint8_t { Values, Any, Subquery };
+
+// source PIVOT (aggregate [AS alias], ... FOR column IN (value [AS alias], ...)) [AS alias]
+struct Pivot : Node {
+    static constexpr NodeKind node_kind = NodeKind::Pivot;
+    const Node* source = nullptr;
+    std::span<const PivotValue> aggregates;
+    Name for_column;
+    PivotSource in_kind = PivotSource::Values;
+    std::span<const PivotValue> in_values;    // Values
+    std::span<const OrderItem> any_order_by;  // Any: IN (ANY ORDER BY ...)
+    const Query* in_query = nullptr;          // Subquery
+    std::optional<TableAlias> alias;
+};
+
+enum class UnpivotNulls : std::uint8_t { Unspecified, Include, Exclude };
+
+struct UnpivotColumn {
+    Name name;
+    std::optional<Ident> alias;
+};
+
+// source UNPIVOT [INCLUDE | EXCLUDE NULLS] (value FOR name IN (column [AS alias], ...)) [AS alias]
+struct Unpivot : Node {
+    static constexpr NodeKind node_kind = NodeKind::Unpivot;
+    const Node* source = nullptr;
+    UnpivotNulls nulls = UnpivotNulls::Unspecified;
+    Ident value_column;
+    Ident name_column;
+    std::span<const UnpivotColumn> columns;
+    std::optional<TableAlias> alias;
+};
+
+enum class JoinOperator : std::uint8_t {
+    Join,  // plain JOIN
+    Inner,
+    Left,
+    LeftOuter,
+    Right,
+    RightOuter,
+    FullOuter,  // FULL [OUTER] JOIN
+    CrossJoin,
+    Semi,
+    LeftSemi,
+    RightSemi,
+    Anti,
+    LeftAnti,
+    RightAnti,
+    CrossApply,
+    OuterApply,
+    AsOf,
+    StraightJoin,
+};
+
+// Whether the operator takes a constraint at all: all but CROSS JOIN and the two APPLYs.
+[[nodiscard]] bool takes_constraint(JoinOperator op);
+
+enum class JoinConstraint : std::uint8_t { None, On, Using, Natural };
+
+struct Join {
+    JoinOperator op = JoinOperator::Join;
+    const Node* relation = nullptr;
+    JoinConstraint constraint = JoinConstraint::None;
+    const Node* on = nullptr;               // On
+    Name using_columns;                     // Using
+    const Node* match_condition = nullptr;  // ASOF ... MATCH_CONDITION (...)
+    Position position;                      // the first keyword of the join
+};
+
+// ---------------------------------------------------------------------------------------------
+// SELECT
+
+enum class SelectItemKind : std::uint8_t { Expression, Aliased, QualifiedWildcard, Wildcard };
+
+struct WildcardReplace {
+    const Node* expr = nullptr;
+    Ident column;
+};
+
+struct WildcardRename {
+    Ident column;
+    Ident alias;
+};
+
+// The options after * or t.*: EXCLUDE / EXCEPT (columns), REPLACE (expr AS column, ...),
+// RENAME (column AS alias, ...).
+struct WildcardOptions {
+    bool except_keyword = false;  // written EXCEPT rather than EXCLUDE
+    Name excluded;
+    std::span<const WildcardReplace> replaced;
+    std::span<const WildcardRename> renamed;
+};
+
+struct SelectItem {
+    SelectItemKind kind = SelectItemKind::Expression;
+    const Node* expr = nullptr;  // Expression, Aliased; QualifiedWildcard over an expression
+    Ident alias;                 // Aliased
+    Name qualifier;              // QualifiedWildcard over a name (t.*, s.t.*)
+    Position star;               // the "*" of a wildcard item
+    WildcardOptions options;
+};
+
+enum class SelectQuantifier : std::uint8_t { None, All, Distinct, DistinctOn };
+enum class GroupByKind : std::uint8_t { None, All, Expressions };
+enum class GroupByModifier : std::uint8_t { None, WithRollup, WithCube };
+
+struct GroupBy {
+    GroupByKind kind = GroupByKind::None;
+    NodeList items;  // Expressions
+    GroupByModifier modifier = GroupByModifier::None;
+};
+
+// A plain SELECT; its position is that of the SELECT keyword.
+struct Select : Node {
+    static constexpr NodeKind node_kind = NodeKind::Select;
+    SelectQuantifier quantifier = SelectQuantifier::None;
+    NodeList distinct_on;
+    const Node* top = nullptr;  // TOP n
+    bool top_percent = false;
+    bool top_with_ties = false;
+    std::span<const SelectItem> projection;
+    std::optional<Name> into;
+    std::span<const FromEntry> from;
+    const Node* where = nullptr;
+    GroupBy group_by;
+    const Node* having = nullptr;
+    std::span<const NamedWindow> windows;
+    const Node* qualify = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+// (query) as a query body, such as a branch of a set operation.
+struct ParenthesizedQuery : Node {
+    static constexpr NodeKind node_kind = NodeKind::ParenthesizedQuery;
+    const Query* query = nullptr;
+};
+
+enum class SetOperator : std::uint8_t { Union, Except, Minus, Intersect };
+enum class SetQuantifier : std::uint8_t { None, All, Distinct, ByName, AllByName, DistinctByName };
+
+// left op right. Chains are left-deep: S1 UNION S2 UNION S3 is ((S1 UNION S2) UNION S3), and
+// INTERSECT binds tighter than UNION and EXCEPT.
+struct SetOperation : Node {
+    static constexpr NodeKind node_kind = NodeKind::SetOperation;
+    SetOperator op = SetOperator::Union;
+    SetQuantifier quantifier = SetQuantifier::None;
+    const Node* left = nullptr;
+    const Node* right = nullptr;
+};
+
+// VALUES (a, b), (c, d): each row a Tuple.
+struct Values : Node {
+    static constexpr NodeKind node_kind = NodeKind::Values;
+    NodeList rows;
+};
+
+// TABLE name
+struct TableBody : Node {
+    static constexpr NodeKind node_kind = NodeKind::TableBody;
+    Name name;
+};
+
+// A token of a statement the grammar does not take apart, kept for rendering.
+using RawToken = TypePiece;
+
+// INSERT, UPDATE, DELETE or MERGE after a WITH clause: a data-changing statement as the body of
+// a query.
+struct DataChange : Node {
+    static constexpr NodeKind node_kind = NodeKind::DataChange;
+    std::span<const RawToken> tokens;
+};
+
+enum class Materialization : std::uint8_t { Unspecified, Materialized, NotMaterialized };
+
+struct Cte {
+    Ident alias;  // its position is the CTE's position
+    Name columns;
+    Materialization materialization = Materialization::Unspecified;
+    const Query* query = nullptr;
+};
+
+struct With {
+    bool recursive = false;
+    std::span<const Cte> ctes;
+};
+
+enum class OffsetRows : std::uint8_t { Unspecified, Row, Rows };
+
+struct Fetch {
+    bool next = false;  // FETCH NEXT rather than FETCH FIRST
+    const Node* count = nullptr;
+    bool percent = false;
+    bool rows = true;  // ROWS rather than ROW
+    bool with_ties = false;
+};
+
+enum class LockStrength : std::uint8_t { Update, NoKeyUpdate, Share, KeyShare };
+enum class LockWait : std::uint8_t { Wait, NoWait, SkipLocked };
+
+struct Lock {
+    LockStrength strength = LockStrength::Update;
+    std::span<const Name> of;
+    LockWait wait = LockWait::Wait;
+};
+
+// [WITH ...] body [ORDER BY ...] [LIMIT ...] [OFFSET ...] [FETCH ...] [FOR UPDATE ...]
+struct Query : Node {
+    static constexpr NodeKind node_kind = NodeKind::Query;
+    const With* with = nullptr;
+    const Node* body = nullptr;
+    std::span<const OrderItem> order_by;
+    bool limit_all = false;           // LIMIT ALL
+    const Node* limit = nullptr;      // LIMIT count
+    bool limit_offset_comma = false;  // LIMIT offset, count
+    const Node* offset = nullptr;
+    OffsetRows offset_rows = OffsetRows::Unspecified;
+    const Fetch* fetch = nullptr;
+    std::span<const Lock> locks;
+
+    // LIMIT or OFFSET; FETCH and TOP do not count.
+    [[nodiscard]] bool has_limit_clause() const {
+        return limit_all || limit != nullptr || offset != nullptr;
+    }
+};
+
+// A statement that is not a query (INSERT, CREATE, SET, ...), recognised by its first word and
+// kept as its tokens up to the next top-level ";".
+struct OtherStatement : Node {
+    static constexpr NodeKind node_kind = NodeKind::OtherStatement;
+    std::string_view keyword;  // the first word as written
+    std::span<const RawToken> tokens;
+};
+
+}  // namespace vesk::sql

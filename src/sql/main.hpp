@@ -1,0 +1,86 @@
+// The SQL layer's entry points: parse a model's SQL text into statement trees with a generic,
+// dialect-neutral grammar, render a tree back to SQL text, and walk the expressions of a tree.
+//
+//   auto parsed = parse_sql(model.query_sql);
+//   if (!parsed) return fail(parsed.error().message);
+//   for (const Node* statement : parsed->statements()) { if (node_cast<Query>(statement)) ... }
+//   walk(*select->where, [&](const Node& e) { ...; return WalkControl::Continue; });
+#pragma once
+
+#include <expected>
+#include <memory>
+#include <memory_resource>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "sql/ast.hpp"
+#include "sql/errors.hpp"
+
+namespace vesk::sql {
+
+// Statements nest at most this deep: one level per entry into the query, expression or FROM
+// relation grammar, a statement's query being level 1. Deeper text fails to parse, so parsing
+// needs only a small, known stack. Long flat chains (a + b + ..., S1 UNION ALL S2 UNION ALL ...)
+// are not nesting: their trees are deep on the left side without limit, which is why rendering
+// and walking keep their own stacks; code that recurses over set operations must do the same.
+inline constexpr int max_nesting_depth = 50;
+
+// The statements of one text and the arena that holds their trees (and a copy of the text that
+// names and literals point into). Moving it keeps every node where it is.
+class ParsedSql {
+  public:
+    [[nodiscard]] NodeList statements() const { return statements_; }
+    [[nodiscard]] std::string_view text() const { return text_; }
+
+  private:
+    friend std::expected<ParsedSql, ParseError> parse_sql(std::string_view text);
+    ParsedSql() = default;
+
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_;
+    std::string_view text_;
+    NodeList statements_;
+};
+
+// Statements separated by ";" (a trailing ";" is fine; empty text or only comments gives none).
+// Each is a Query or an OtherStatement.
+[[nodiscard]] std::expected<ParsedSql, ParseError> parse_sql(std::string_view text);
+
+// Any node (a statement, query, body, relation or expression) as SQL text in one canonical form:
+// keywords upper-case, names and literals as written (quoted names in their quotes, inner quotes
+// doubled), tokens separated by single spaces except none after "(" or before ")" and none
+// around ".", "::", "[" and "]", ", " between list items, and calls written name(arg, arg).
+// Comments are not kept. Parsing the text again gives a tree that renders the same.
+[[nodiscard]] std::string render(const Node& node);
+// A possibly qualified name: its parts joined by ".", quoted parts in their quotes.
+[[nodiscard]] std::string render_name(Name name);
+[[nodiscard]] std::string render_ident(const Ident& ident);
+
+enum class WalkControl { Continue, Stop };
+
+class ExpressionVisitor {
+  public:
+    virtual ~ExpressionVisitor() = default;
+    virtual WalkControl visit(const Node& expression) = 0;
+};
+
+// Calls the visitor on every expression node from `start` down (`start` included when it is an
+// expression), each node before its children and children in source order, also inside
+// subqueries: their CTEs, projections, FROM relations and table-function arguments, join
+// conditions, filters, groupings, windows, ORDER BY and LIMIT. Names, aliases, types and
+// wildcards are not expression nodes. Stop ends the whole walk at once and is returned.
+WalkControl walk(const Node& start, ExpressionVisitor& visitor);
+
+template <typename Hook>
+requires std::is_invocable_r_v<WalkControl, Hook&, const Node&> WalkControl walk(const Node& start,
+                                                                                 Hook&& hook) {
+    struct HookVisitor final : ExpressionVisitor {
+        explicit HookVisitor(Hook& h) : hook(h) {}
+        WalkControl visit(const Node& expression) override { return hook(expression); }
+        Hook& hook;
+    } visitor(hook);
+    return walk(start, static_cast<ExpressionVisitor&>(visitor));
+}
+
+}  // namespace vesk::sql

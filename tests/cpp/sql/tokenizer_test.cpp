@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sql/tokenizer.hpp"
+
+namespace vesk::sql {
+namespace {
+
+using namespace std::string_view_literals;
+
+std::string_view kind_name(TokenKind kind) {
+    switch (kind) {
+#define VESK_SQL_TOKEN(name, description) \
+    case TokenKind::name:                 \
+        return #name;
+#include "sql/token_kinds.def"
+#undef VESK_SQL_TOKEN
+    }
+    return "?";
+}
+
+// The tokens as "Kind:text" joined by spaces, End left out.
+std::string describe(std::string_view text) {
+    auto tokens = tokenize(text);
+    if (!tokens) {
+        return "error: " + tokens.error().message;
+    }
+    std::string out;
+    for (const Token& token : *tokens) {
+        if (token.kind == TokenKind::End) {
+            break;
+        }
+        if (!out.empty()) {
+            out += ' ';
+        }
+        out += kind_name(token.kind);
+        out += ':';
+        out += token.text(text);
+    }
+    return out;
+}
+
+struct Case {
+    std::string_view name;
+    std::string_view input;
+    std::string_view expected;
+};
+
+TEST(Tokenizer, TokenKindsAndTexts) {
+    const Case cases[] = {
+        {"numbers keep their text", "1 01 1.5 .5 5. 1e3 1E-3",
+         "Number:1 Number:01 Number:1.5 Number:.5 Number:5. Number:1e3 Number:1E-3"},
+        {"a sign is never part of a number", "-1", "Minus:- Number:1"},
+        {"exponent needs digits", "1e", "Number:1 Word:e"},
+        {"doubled quotes stay inside one literal", "'''a'''", "String:'''a'''"},
+        {"a backslash is an ordinary character", R"('a\_b' '\')", R"(String:'a\_b' String:'\')"},
+        {"escaped strings honour backslashes", R"(E'a\'b' e'x')",
+         R"(EscapedString:E'a\'b' EscapedString:e'x')"},
+        {"prefixed literals", "U&'u' N'n' X'0f' B'01' R'\\d' n'x'",
+         "UnicodeString:U&'u' NationalString:N'n' HexString:X'0f' BitString:B'01' "
+         "RawString:R'\\d' NationalString:n'x'"},
+        {"a prefix letter apart from the quote is a word", "e 'x'", "Word:e String:'x'"},
+        {"dollar quotes", "$$a'b$$ $tag$x$$y$tag$",
+         "DollarString:$$a'b$$ DollarString:$tag$x$$y$tag$"},
+        {"placeholders", "? $1 :name", "Placeholder:? Placeholder:$1 Colon:: Word:name"},
+        {"quoted identifiers", R"("a""b" `c`)",
+         R"(QuotedIdentifier:"a""b" BacktickIdentifier:`c`)"},
+        {"identifier characters", "_a #tmp @var a$b x1",
+         "Word:_a Word:#tmp Word:@var Word:a$b Word:x1"},
+        {"non-ASCII letters", "naïve 日本 Ωmega", "Word:naïve Word:日本 Word:Ωmega"},
+        {"no-break space separates tokens", "a\u00A0b\u3000c", "Word:a Word:b Word:c"},
+        {"comments vanish", "a -- x\n/* b /* nested */ c */ d", "Word:a Word:d"},
+        {"comparison operators", "= == <> != < > <= >= <=>",
+         "Equal:= DoubleEqual:== NotEqual:<> BangEqual:!= Less:< Greater:> LessEqual:<= "
+         "GreaterEqual:>= Spaceship:<=>"},
+        {"other operators", "|| | & ^ ~ << >> :: := => -> ->> #> #>> @> <@",
+         "Concat:|| Pipe:| Ampersand:& Caret:^ Tilde:~ ShiftLeft:<< ShiftRight:>> "
+         "DoubleColon::: ColonEquals::= FatArrow:=> Arrow:-> LongArrow:->> HashArrow:#> "
+         "HashLongArrow:#>> AtArrow:@> ArrowAt:<@"},
+        {"punctuation", "()[]{},;.",
+         "LeftParen:( RightParen:) LeftBracket:[ RightBracket:] "
+         "LeftBrace:{ RightBrace:} Comma:, Semicolon:; Dot:."},
+        {"minus before a comment", "a-- b\n-c", "Word:a Minus:- Word:c"},
+        {"NUL inside a literal is carried", "'a\0b'"sv, "String:'a\0b'"sv},
+        {"invalid UTF-8 inside a literal is carried", "'\xFF'", "String:'\xFF'"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(describe(c.input), c.expected) << c.name;
+    }
+}
+
+TEST(Tokenizer, KeywordsAreCaseInsensitiveAndKeepTheirText) {
+    const std::string_view text = "SeLeCt select_x date";
+    auto tokens = tokenize(text);
+    ASSERT_TRUE(tokens.has_value());
+    EXPECT_EQ((*tokens)[0].keyword, Keyword::Select);
+    EXPECT_EQ((*tokens)[0].text(text), "SeLeCt");
+    EXPECT_EQ((*tokens)[1].keyword, Keyword::None);
+    EXPECT_EQ((*tokens)[2].keyword, Keyword::Date);
+    EXPECT_FALSE(is_reserved(Keyword::Date));
+    EXPECT_TRUE(is_reserved(Keyword::From));
+    EXPECT_EQ(find_keyword("current_timestamp"), Keyword::CurrentTimestamp);
+    EXPECT_EQ(keyword_spelling(Keyword::StraightJoin), "STRAIGHT_JOIN");
+}
+
+TEST(Tokenizer, LinesAndCharacterColumns) {
+    // Columns count characters: "é" and "日" are one column each; a no-break space too.
+    const std::string_view text = "é x\n  日本 /* a\nb */ y\u00A0z\n\t'multi\nline' w";
+    auto tokens = tokenize(text);
+    ASSERT_TRUE(tokens.has_value());
+    struct Expected {
+        std::string_view text;
+        std::uint32_t line;
+        std::uint32_t column;
+    };
+    const Expected expected[] = {
+        {"é", 1, 1}, {"x", 1, 3}, {"日本", 2, 3}, {"y", 3, 6}, {"z", 3, 8}, {"'multi\nline'", 4, 2},
+        {"w", 5, 7}, {"", 5, 8},
+    };
+    ASSERT_EQ(tokens->size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ((*tokens)[i].text(text), expected[i].text) << i;
+        EXPECT_EQ((*tokens)[i].position.line, expected[i].line) << expected[i].text;
+        EXPECT_EQ((*tokens)[i].position.column, expected[i].column) << expected[i].text;
+    }
+}
+
+TEST(Tokenizer, BackslashEscapesAreTheFallbackForUnterminatedStrings) {
+    const Case cases[] = {
+        {"standard reading wins when it works", R"('a\' 'b')", R"(String:'a\' String:'b')"},
+        {"escaped quote read on the second pass", R"(select 'It\'s' x)",
+         R"(Word:select String:'It\'s' Word:x)"},
+        {"escaped backslash on the second pass", R"('a\\' 'b\'c')",
+         R"(String:'a\\' String:'b\'c')"},
+        {"prefixed literals follow the same rule", R"(N'It\'s')", R"(NationalString:N'It\'s')"},
+        {"both readings fail", "select 'abc",
+         "error: unterminated string literal at line 1, column 8"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(describe(c.input), c.expected) << c.name;
+    }
+}
+
+TEST(Tokenizer, FailuresNameWhatAndWhere) {
+    const Case cases[] = {
+        {"unterminated block comment", "a /* b /* c */",
+         "unterminated block comment at line 1, column 3"},
+        {"unterminated quoted identifier", "a\n \"b",
+         "unterminated quoted identifier at line 2, column 2"},
+        {"unterminated dollar quote", "$x$ abc",
+         "unterminated dollar-quoted string at line 1, column 1"},
+        {"unterminated escaped string", R"(E'a\')",
+         "unterminated string literal at line 1, column 1"},
+        {"NUL outside a literal", "a\0b"sv, "unexpected character U+0000 at line 1, column 2"},
+        {"stray backslash", "a \\ b", "unexpected character '\\' at line 1, column 3"},
+        {"lone bang", "!a", "unexpected character '!' at line 1, column 1"},
+        {"lone dollar", "$ 1", "unexpected character '$' at line 1, column 1"},
+        {"invalid UTF-8", "ab \xC3(", "invalid UTF-8 at line 1, column 4"},
+        {"a symbol that is not a letter", "a € b",
+         "unexpected character U+20AC at line 1, column 3"},
+    };
+    for (const Case& c : cases) {
+        auto tokens = tokenize(c.input);
+        ASSERT_FALSE(tokens.has_value()) << c.name;
+        EXPECT_EQ(tokens.error().message, c.expected) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace vesk::sql

@@ -18,7 +18,17 @@ def main() -> int:
         print("baseline: sqlglot is not installed")
         return 1
     root = pathlib.Path(sys.argv[1])
-    texts = [path.read_text(encoding="utf-8") for path in sorted(root.rglob("*.sql"))]
+    texts = []
+    for path in sorted(root.rglob("*.sql")):
+        text = path.read_text(encoding="utf-8")
+        try:
+            sqlglot.parse(text)
+        except sqlglot.errors.ParseError:
+            # A text its default dialect refuses (backtick identifiers) is left out of both the
+            # byte count and the timing.
+            print(f"baseline: skipping {path.name}")
+            continue
+        texts.append(text)
     total = sum(len(text.encode("utf-8")) for text in texts)
     best = float("inf")
     for _ in range(3):

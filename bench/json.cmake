@@ -1,2 +1,2 @@
 add_executable(json_request_bench ${CMAKE_CURRENT_SOURCE_DIR}/json_request_bench.cpp)
-target_link_libraries(json_request_bench PRIVATE vesk_options vesk_json)
+target_link_libraries(json_request_bench PRIVATE vesk_options vesk_json vesk_models)

@@ -7,59 +7,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <map>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "json/main.hpp"
+#include "models/declaration.hpp"
+#include "models/model.hpp"
 
 namespace json = vesk::json;
 
 namespace {
 
-struct Reference {
-    std::string ref_kind;
-    std::string ref_name;
-    std::optional<std::string> ref_package;
-};
-
-struct Column {
-    std::string name;
-    std::string type;
-    std::optional<bool> nullable;
-    std::uint32_t audit_count = 0;
-};
-
-struct DeclarationMember {
-    std::string name;
-    json::Value value;
-};
-
-struct Declaration {
-    std::string name;
-    std::string relative_path;
-    std::vector<DeclarationMember> members;
-    std::optional<json::Value> value;
-    std::optional<std::string> value_type;
-    std::optional<std::string> render_as;
-};
-
-struct Model {
-    std::string name;
-    std::string relative_path;
-    std::string query_sql;
-    std::string authored_sql;
-    std::map<std::string, json::Value> config;
-    std::vector<Reference> references;
-    std::vector<Column> columns;
-    std::vector<std::string> enum_columns;
-    std::vector<Declaration> enum_declarations;
-    std::vector<Declaration> constant_declarations;
-    std::uint32_t declared_audit_count = 0;
-    std::uint32_t targeting_test_count = 0;
-};
+// The models and declarations are the request's own records; the SQL tests are a smaller shape
+// of their own.
+using vesk::models::Declaration;
+using vesk::models::Model;
 
 struct Parameter {
     std::string name;
@@ -84,73 +47,6 @@ struct Request {
 };
 
 }  // namespace
-
-template <>
-struct vesk::json::Record<Reference> {
-    using T = Reference;
-    static constexpr std::string_view name = "Reference";
-    static constexpr auto fields = std::tuple{
-        json::field("ref_kind", &T::ref_kind, json::defaulted),
-        json::field("ref_name", &T::ref_name, json::defaulted),
-        json::field("ref_package", &T::ref_package, json::optional_defaulted),
-    };
-};
-
-template <>
-struct vesk::json::Record<Column> {
-    using T = Column;
-    static constexpr std::string_view name = "Column";
-    static constexpr auto fields = std::tuple{
-        json::field("name", &T::name, json::defaulted),
-        json::field("type", &T::type, json::defaulted, json::aliases("data_type")),
-        json::field("nullable", &T::nullable, json::optional_defaulted),
-        json::field("audit_count", &T::audit_count, json::defaulted),
-    };
-};
-
-template <>
-struct vesk::json::Record<DeclarationMember> {
-    using T = DeclarationMember;
-    static constexpr std::string_view name = "DeclarationMember";
-    static constexpr auto fields = std::tuple{
-        json::field("name", &T::name, json::defaulted),
-        json::field("value", &T::value, json::defaulted),
-    };
-};
-
-template <>
-struct vesk::json::Record<Declaration> {
-    using T = Declaration;
-    static constexpr std::string_view name = "Declaration";
-    static constexpr auto fields = std::tuple{
-        json::field("name", &T::name, json::defaulted),
-        json::field("relative_path", &T::relative_path, json::defaulted),
-        json::field("members", &T::members, json::defaulted),
-        json::field("value", &T::value, json::optional_defaulted),
-        json::field("value_type", &T::value_type, json::optional_defaulted),
-        json::field("render_as", &T::render_as, json::optional_defaulted),
-    };
-};
-
-template <>
-struct vesk::json::Record<Model> {
-    using T = Model;
-    static constexpr std::string_view name = "Model";
-    static constexpr auto fields = std::tuple{
-        json::field("name", &T::name, json::defaulted),
-        json::field("relative_path", &T::relative_path, json::defaulted),
-        json::field("query_sql", &T::query_sql, json::defaulted),
-        json::field("authored_sql", &T::authored_sql, json::defaulted),
-        json::field("config", &T::config, json::defaulted),
-        json::field("references", &T::references, json::defaulted),
-        json::field("columns", &T::columns, json::defaulted),
-        json::field("enum_columns", &T::enum_columns, json::defaulted),
-        json::field("enum_declarations", &T::enum_declarations, json::defaulted),
-        json::field("constant_declarations", &T::constant_declarations, json::defaulted),
-        json::field("declared_audit_count", &T::declared_audit_count, json::defaulted),
-        json::field("targeting_test_count", &T::targeting_test_count, json::defaulted),
-    };
-};
 
 template <>
 struct vesk::json::Record<Parameter> {

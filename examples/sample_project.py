@@ -22,6 +22,15 @@ print(f"  layout levels {config['layout']['levels']}")
 print(f"  domain roots {config['layout']['domain_roots']}")
 print(f"  cache enabled {config['cache']['enabled']}")
 
+# The rules the configuration selects, described from the built-in catalogue.
+catalogue = {rule["code"]: rule for rule in json.loads(_vesk_native.catalogue_json())["rules"]}
+selection_request = {"version": _vesk_native.API_VERSION, "config": config, "custom_rules": []}
+selected = json.loads(_vesk_native.selected_codes_json(json.dumps(selection_request)))
+print(f"selected rules ({len(selected)} of {len(catalogue)}):")
+for code in selected:
+    rule = catalogue[code]
+    print(f"  {code} {rule['family']}/{rule['slug']}")
+
 # A generated skill text is stamped with an ownership marker that records what it was generated
 # from; later runs check whether the copy in the project is still the one they would write.
 skill = "# Checking models with vesk\n\nRun the policy checks before every commit.\n"

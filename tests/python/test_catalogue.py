@@ -5,6 +5,7 @@ import pathlib
 
 import pytest
 
+from conftest import TextFunctionContract
 from vantorel import _vesk_native
 
 FIXTURE = pathlib.Path(__file__).resolve().parents[1] / "cpp" / "rules" / "fixtures" / "catalogue.json"
@@ -100,16 +101,6 @@ def test_selected_codes_failures_are_value_errors(request_json, message):
     assert raised.value.args == (message,)
 
 
-@pytest.mark.parametrize("args, kwargs", [
-    ((1,), {}),
-    ((None,), {}),
-    ((b"{}",), {}),
-    ((), {}),
-    (("{}", "{}"), {}),
-    ((), {"request": "{}"}),
-])
-def test_selected_codes_argument_type_errors(args, kwargs):
-    with pytest.raises(TypeError) as raised:
-        _vesk_native.selected_codes_json(*args, **kwargs)
-    if args and not isinstance(args[0], str):
-        assert "request_json" in str(raised.value)
+class TestSelectedCodesArguments(TextFunctionContract):
+    function = staticmethod(_vesk_native.selected_codes_json)
+    valid_arguments = {"request_json": selection_request({"select": ["VTRVS0"]})}

@@ -129,6 +129,12 @@ std::expected<std::string, std::string> read_text_file(const std::string& path) 
     std::string content;
     std::array<char, 65536> buffer{};
     for (;;) {
+        // A project file in the gigabytes, or one that names an endless device, is refused
+        // before it can exhaust the memory of the calling process.
+        if (content.size() > max_project_file_bytes) {
+            ::close(fd);
+            return std::unexpected(text::os_error_text(EFBIG));
+        }
         const ssize_t got = ::read(fd, buffer.data(), buffer.size());
         if (got < 0) {
             if (errno == EINTR) {

@@ -34,6 +34,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <vector>
 
 #include "configuration/_helpers/toml_parsing.hpp"
 
@@ -58,16 +59,22 @@ std::size_t column_of(std::string_view text, std::size_t line_start, std::size_t
     return column;
 }
 
-// Finds the first dotted key or table header with more than `max_toml_key_parts` parts. Keys
+// Finds the first dotted key or table header with more than `max_toml_key_parts` parts, or the
+// first spot where the tables and arrays opened around it pass `max_toml_nesting_levels`. Keys
 // never span lines, and a run of dots between '=', ',', brackets, braces, ':' and line ends
 // (strings and comments skipped) covers every dotted key; other runs (a float, a time) hold
-// at most one dot, so the count never refuses a valid document for a short key.
-std::optional<Fault> find_overlong_key(std::string_view text) {
+// at most one dot, so the count never refuses a valid document for a short key. Each open
+// bracket or brace keeps the parts of the key that led to it, since a dotted key inside an
+// inline table opens its tables one level below the enclosing ones.
+std::optional<Fault> find_hostile_nesting(std::string_view text) {
     enum class State { Normal, Comment, Basic, Literal, MultiBasic, MultiLiteral };
     State state = State::Normal;
     std::size_t line = 1;
     std::size_t line_start = 0;
     std::size_t dots = 0;
+    std::size_t key_parts = 1;            // the parts of the key whose value comes next
+    std::vector<std::size_t> open_parts;  // the key parts that led to each open bracket
+    std::size_t open_levels = 0;          // the sum of open_parts
     const auto starts_with_at = [&](std::size_t at, std::string_view what) {
         return text.substr(at, what.size()) == what;
     };
@@ -77,6 +84,7 @@ std::optional<Fault> find_overlong_key(std::string_view text) {
             ++line;
             line_start = i + 1;
             dots = 0;
+            key_parts = 1;
             if (state != State::MultiBasic && state != State::MultiLiteral) {
                 state = State::Normal;
             }
@@ -92,8 +100,29 @@ std::optional<Fault> find_overlong_key(std::string_view text) {
                 } else if (c == '\'') {
                     state = starts_with_at(i, "'''") ? State::MultiLiteral : State::Literal;
                     i += state == State::MultiLiteral ? 2 : 0;
-                } else if (c == '=' || c == ',' || c == '[' || c == ']' || c == '{' || c == '}' ||
-                           c == ':') {
+                } else if (c == '[' || c == '{') {
+                    open_parts.push_back(key_parts);
+                    open_levels += key_parts;
+                    key_parts = 1;
+                    dots = 0;
+                    if (open_levels > max_toml_nesting_levels) {
+                        return Fault{line, column_of(text, line_start, i),
+                                     "tables and arrays nested more than 512 levels deep"};
+                    }
+                } else if (c == ']' || c == '}') {
+                    if (!open_parts.empty()) {
+                        open_levels -= open_parts.back();
+                        open_parts.pop_back();
+                    }
+                    key_parts = 1;
+                    dots = 0;
+                } else if (c == '=') {
+                    key_parts = dots + 1;
+                    dots = 0;
+                } else if (c == ',') {
+                    key_parts = 1;
+                    dots = 0;
+                } else if (c == ':') {
                     dots = 0;
                 } else if (c == '.') {
                     if (++dots >= max_toml_key_parts) {
@@ -303,8 +332,8 @@ std::string toml_parse_report(std::string_view text, std::size_t line, std::size
 
 std::expected<std::optional<TomlValue>, std::string> parse_toml_key(std::string_view text,
                                                                     std::string_view key) {
-    if (auto overlong = find_overlong_key(text)) {
-        return std::unexpected(report(text, *overlong));
+    if (auto hostile = find_hostile_nesting(text)) {
+        return std::unexpected(report(text, *hostile));
     }
     toml::parse_result parsed = toml::parse(text);
     if (!parsed) {

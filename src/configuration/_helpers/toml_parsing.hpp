@@ -18,6 +18,11 @@ namespace vesk::configuration::_helpers {
 // parser descends once per part, and a hostile file could otherwise exhaust the stack.
 inline constexpr std::size_t max_toml_key_parts = 64;
 
+// Tables and arrays opened around any one spot of the document, counting each part of a dotted
+// key, are limited to this many: dotted keys inside nested inline tables multiply, and the
+// parser both builds and frees its tree recursively.
+inline constexpr std::size_t max_toml_nesting_levels = 512;
+
 // Arrays and tables nested deeper than this inside the value that is read are refused.
 inline constexpr std::size_t max_toml_value_depth = 128;
 

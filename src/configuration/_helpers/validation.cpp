@@ -1,6 +1,12 @@
 #include "configuration/_helpers/validation.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "configuration/main.hpp"
 #include "glob/main.hpp"
@@ -21,23 +27,71 @@ Checked fail(std::string message) {
     return std::unexpected(std::move(message));
 }
 
-bool contains_earlier(std::span<const std::string> entries, std::size_t index) {
-    return std::find(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(index),
-                     entries[index]) != entries.begin() + static_cast<std::ptrdiff_t>(index);
-}
-
-// The layout lists: each entry normalised and given once, and no entry inside another.
+// The layout lists: each entry normalised and given once, and no entry inside another. The
+// lists come from the project file, so a hostile one may be long: every test here is linear.
 Checked validate_layout_list(std::span<const std::string> entries, std::string_view label,
                              std::string_view duplicate_message) {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (auto checked = validate_relative_path(entries[i], label); !checked) {
+    std::unordered_set<std::string_view> earlier;
+    for (const std::string& entry : entries) {
+        if (auto checked = validate_relative_path(entry, label); !checked) {
             return checked;
         }
-        if (contains_earlier(entries, i)) {
-            return fail(text::fill(duplicate_message, entries[i]));
+        if (!earlier.insert(entry).second) {
+            return fail(text::fill(duplicate_message, entry));
         }
     }
     return validate_non_overlapping_paths(entries, label);
+}
+
+// The paths as a tree of their "/"-separated segments: an entry lies inside another exactly
+// when the other's node is an ancestor of its own.
+class SegmentTree {
+  public:
+    static constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+
+    // The node reached from `parent` by `segment`, created when new.
+    std::size_t child(std::size_t parent, std::string_view segment) {
+        const auto [found, added] =
+            children_.try_emplace(Edge{parent, segment}, first_entry_.size());
+        if (added) {
+            first_entry_.push_back(none);
+        }
+        return found->second;
+    }
+
+    // The first list position whose entry ends at `node`, or `none`.
+    std::size_t& first_entry(std::size_t node) { return first_entry_[node]; }
+
+  private:
+    struct Edge {
+        std::size_t parent;
+        std::string_view segment;
+        bool operator==(const Edge&) const = default;
+    };
+    struct EdgeHash {
+        std::size_t operator()(const Edge& edge) const {
+            return std::hash<std::string_view>{}(edge.segment) ^
+                   (edge.parent * 0x9E3779B97F4A7C15U);
+        }
+    };
+    std::unordered_map<Edge, std::size_t, EdgeHash> children_;
+    std::vector<std::size_t> first_entry_{none};  // node 0 is the root
+};
+
+// Calls `visit(node, is_last)` for the node of each segment of `path` in turn.
+template <class Visit>
+void walk_segments(SegmentTree& tree, std::string_view path, Visit visit) {
+    std::size_t node = 0;
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = path.find('/', start);
+        const bool last = slash == std::string_view::npos;
+        node = tree.child(node, path.substr(start, (last ? path.size() : slash) - start));
+        visit(node, last);
+        if (last) {
+            return;
+        }
+        start = slash + 1;
+    }
 }
 
 Checked validate_threshold_override(const models::ThresholdOverride& entry) {
@@ -102,17 +156,30 @@ Checked validate_relative_path(std::string_view path, std::string_view label) {
 }
 
 Checked validate_non_overlapping_paths(std::span<const std::string> paths, std::string_view label) {
-    const auto inside = [](std::string_view inner, std::string_view outer) {
-        return inner.size() > outer.size() && inner.starts_with(outer) &&
-               inner[outer.size()] == '/';
-    };
+    // The first overlapping pair (i, j), i before j, in the order (0,1), (0,2), ..., (1,2), ...
+    // For an entry and one of its proper ancestors, the smallest pair they form joins the entry
+    // with the ancestor's first occurrence; the smallest of those pairs is the answer.
+    SegmentTree tree;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        for (std::size_t j = i + 1; j < paths.size(); ++j) {
-            if (inside(paths[i], paths[j]) || inside(paths[j], paths[i])) {
-                return fail(
-                    text::fill("{} entries must not overlap: {}, {}", label, paths[i], paths[j]));
+        walk_segments(tree, paths[i], [&](std::size_t node, bool last) {
+            if (last && tree.first_entry(node) == SegmentTree::none) {
+                tree.first_entry(node) = i;
             }
-        }
+        });
+    }
+    std::pair<std::size_t, std::size_t> first{SegmentTree::none, SegmentTree::none};
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        walk_segments(tree, paths[k], [&](std::size_t node, bool last) {
+            const std::size_t outer = tree.first_entry(node);
+            if (!last && outer != SegmentTree::none) {
+                const std::pair<std::size_t, std::size_t> pair = std::minmax(outer, k);
+                first = std::min(first, pair);
+            }
+        });
+    }
+    if (first.first != SegmentTree::none) {
+        return fail(text::fill("{} entries must not overlap: {}, {}", label, paths[first.first],
+                               paths[first.second]));
     }
     return {};
 }

@@ -58,10 +58,12 @@ void push_star(std::vector<Token>& tokens) {
 }
 
 // Whether a "**" that starts here stands where a whole path component may begin: at the very
-// start of the pattern, after a "/", or right after another "**/".
-bool at_component_start(const std::vector<Token>& tokens, bool in_group) {
+// start of the pattern, after a "/", or right after another "**/". The start of an alternative
+// counts when the group itself opened at such a place, since "a/{b,**/c}" means "a/b" or
+// "a/**/c".
+bool at_component_start(const std::vector<Token>& tokens, bool group_at_component_start) {
     if (tokens.empty()) {
-        return !in_group;
+        return group_at_component_start;
     }
     const Token& last = tokens.back();
     return last.kind == TokenKind::DeepDirs ||
@@ -135,13 +137,19 @@ class Parser {
             return;
         }
         const std::size_t after = at_ + 2;
-        if (at_component_start(current(), group_.has_value())) {
+        const bool component_start = group_ ? at_component_start(branch_, group_at_component_start_)
+                                            : at_component_start(tokens_, true);
+        if (component_start) {
             if (after < text_.size() && text_[after] == '/') {
                 current().push_back(token_of(TokenKind::DeepDirs));
                 at_ = after + 1;
                 return;
             }
-            if (after == text_.size() && !group_) {
+            // At the end of an alternative it stays a trailing "**" only if the group closes
+            // the pattern; `close_group` settles that.
+            const bool ends_alternative =
+                group_ && after < text_.size() && (text_[after] == ',' || text_[after] == '}');
+            if ((after == text_.size() && !group_) || ends_alternative) {
                 current().push_back(token_of(TokenKind::DeepAny));
                 at_ = after;
                 return;
@@ -202,6 +210,7 @@ class Parser {
         if (group_) {
             return std::string(kNestedGroup);
         }
+        group_at_component_start_ = at_component_start(tokens_, true);
         group_.emplace();
         branch_.clear();
         ++at_;
@@ -221,6 +230,15 @@ class Parser {
             return std::string(kUnopenedGroup);
         }
         close_branch();
+        if (at_ + 1 < text_.size()) {
+            // "{a/**,b}x": something follows the group, so a trailing "**" of an alternative
+            // is not a whole last component after all and matches what one star matches.
+            for (std::vector<Token>& branch : *group_) {
+                if (branch.back().kind == TokenKind::DeepAny) {
+                    branch.back().kind = TokenKind::Star;
+                }
+            }
+        }
         Token token = token_of(TokenKind::Alternates);
         token.branches = std::move(*group_);
         group_.reset();
@@ -235,6 +253,7 @@ class Parser {
     std::vector<Token> tokens_;
     std::optional<std::vector<std::vector<Token>>> group_;
     std::vector<Token> branch_;
+    bool group_at_component_start_ = false;
 };
 
 }  // namespace

@@ -190,6 +190,16 @@ TEST(LoadConfigJson, FileFailuresUseTheLoadFrame) {
                                                         "  |                  ^\n"))
         << parse_error.error();
 
+    // An endless device in the file's place is refused once the file passes its size limit.
+    if (std::filesystem::exists("/dev/zero")) {
+        std::filesystem::remove(project.file());
+        std::filesystem::create_symlink("/dev/zero", project.file());
+        auto endless = load_config_json(project.path());
+        ASSERT_FALSE(endless.has_value());
+        EXPECT_EQ(endless.error(), frame + "File too large (os error 27)");
+        std::filesystem::remove(project.file());
+    }
+
     if (::geteuid() != 0) {  // the superuser reads whatever the mode says
         project.write("[vesk]\n");
         std::filesystem::permissions(project.file(), std::filesystem::perms::none);

@@ -86,6 +86,20 @@ TEST(TomlParsing, HostileNestingIsRefusedWithAReport) {
                                "s")
                     .has_value());
 
+    // Dotted keys inside nested inline tables multiply into a tree far deeper than either
+    // limit alone allows; the whole document is refused, whichever key holds it.
+    std::string stacked = "other = ";
+    for (int i = 0; i < 250; ++i) {
+        stacked += "{" + key + " = ";
+    }
+    stacked += "1" + std::string(250, '}') + "\n";
+    const auto multiplied = parse_toml_key(stacked, "vesk");
+    ASSERT_FALSE(multiplied.has_value());
+    EXPECT_TRUE(multiplied.error().starts_with("TOML parse error at line 1, column "))
+        << multiplied.error().substr(0, 200);
+    EXPECT_TRUE(multiplied.error().ends_with("nested more than 512 levels deep\n"))
+        << multiplied.error().substr(0, 200);
+
     // Nested arrays inside the value that is read are bounded as well.
     std::string deep = "vesk = ";
     deep += std::string(200, '[');

@@ -70,12 +70,44 @@ TEST(ValidateNonOverlappingPaths, FirstPairInListOrder) {
          {"x", "y/z", "y", "x/q"},
          "L entries must not overlap: x, x/q"},
         {"deep nesting", {"m", "n", "m/a/b"}, "L entries must not overlap: m, m/a/b"},
+        {"inner entry first, outer later",
+         {"a/b/c", "x", "a"},
+         "L entries must not overlap: a/b/c, a"},
+        {"first pair beats a pair with a smaller second entry",
+         {"b", "a", "a/x", "b/y"},
+         "L entries must not overlap: b, b/y"},
+        {"chain reports its first two",
+         {"a/b", "a/b/c", "a"},
+         "L entries must not overlap: a/b, a/b/c"},
+        {"a repeated outer entry pairs from its first position",
+         {"a/b", "c", "a", "a"},
+         "L entries must not overlap: a/b, a"},
+        {"trailing separator lies inside", {"a/", "a"}, "L entries must not overlap: a/, a"},
         {"empty list", {}, ""},
     };
     for (const auto& c : cases) {
         const auto result = _helpers::validate_non_overlapping_paths(c.paths, "L");
         EXPECT_EQ(result ? std::string() : result.error(), c.expected) << c.name;
     }
+}
+
+TEST(Validate, LongLayoutListsAreCheckedInOnePass) {
+    // A project file may list levels by the hundred thousand; comparing every pair would stall
+    // the caller.
+    VeskConfig config{};
+    config.layout.levels.clear();
+    for (int i = 0; i < 20000; ++i) {
+        config.layout.levels.push_back("level" + std::to_string(i) + "/x");
+    }
+    EXPECT_TRUE(validate(config).has_value());
+    config.layout.levels.push_back("level7/x/y");
+    const auto overlap = validate(config);
+    ASSERT_FALSE(overlap.has_value());
+    EXPECT_EQ(overlap.error(), "vesk.layout.levels entries must not overlap: level7/x, level7/x/y");
+    config.layout.levels.back() = "level19999/x";
+    const auto duplicate = validate(config);
+    ASSERT_FALSE(duplicate.has_value());
+    EXPECT_EQ(duplicate.error(), "duplicate vesk layout level: level19999/x");
 }
 
 struct ValidateCase {

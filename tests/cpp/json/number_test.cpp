@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "json/main.hpp"
+#include "records.hpp"
 
 namespace json = vesk::json;
 
@@ -35,6 +36,10 @@ TEST(Numbers, KindsAsRead) {
         {"negative underflow", "-1e-400", json::Value(-0.0)},
         {"huge negative exponent", "123e-99999999999999999999", json::Value(0.0)},
         {"smallest subnormal", "5e-324", json::Value(5e-324)},
+        // Subnormal results are values, not underflow: only a result that rounds to zero is.
+        {"subnormal", "1e-320", json::Value(1e-320)},
+        {"rounds up to the smallest subnormal", "3e-324", json::Value(5e-324)},
+        {"rounds down to zero", "2e-324", json::Value(0.0)},
         {"largest double", "1.7976931348623157e308", json::Value(1.7976931348623157e308)},
         {"correct rounding", "2.2250738585072011e-308", json::Value(2.2250738585072011e-308)},
         {"many digits", "0.1000000000000000055511151231257827021181583404541015625",
@@ -51,20 +56,8 @@ TEST(Numbers, KindsAsRead) {
     }
 }
 
-struct Case {
-    std::string_view name;
-    std::string_view input;
-    std::string_view expected;
-};
-
-template <class T>
-void expect_failures(std::span<const Case> cases) {
-    for (const Case& c : cases) {
-        auto value = json::read<T>(c.input);
-        ASSERT_FALSE(value) << c.name;
-        EXPECT_EQ(value.error(), c.expected) << c.name;
-    }
-}
+using records::Case;
+using records::expect_failures;
 
 TEST(Numbers, UnsignedMembersRejectOtherKinds) {
     const Case u32_cases[] = {

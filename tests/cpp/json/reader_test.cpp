@@ -5,16 +5,13 @@
 #include <string_view>
 
 #include "json/main.hpp"
+#include "records.hpp"
 
 namespace json = vesk::json;
 
 namespace {
 
-struct Case {
-    std::string_view name;
-    std::string_view input;
-    std::string_view expected;
-};
+using records::Case;
 
 TEST(Reader, SyntaxFaultsReportMessageAndPosition) {
     using namespace std::string_view_literals;

@@ -10,29 +10,16 @@
 namespace {
 
 using records::CacheConfig;
+using records::Case;
 using records::Column;
 using records::Config;
+using records::expect_failures;
 using records::Fault;
 using records::Index;
 using records::OwnershipRoot;
 using records::Request;
 using records::ResourceKind;
 using records::Rule;
-
-struct Case {
-    std::string_view name;
-    std::string_view input;
-    std::string_view expected;
-};
-
-template <class T>
-void expect_failures(std::span<const Case> cases) {
-    for (const Case& c : cases) {
-        auto value = json::read<T>(c.input);
-        ASSERT_FALSE(value) << c.name;
-        EXPECT_EQ(value.error(), c.expected) << c.name;
-    }
-}
 
 template <class T>
 void expect_round_trips(std::span<const Case> cases) {

@@ -1,10 +1,15 @@
-// Small records shaped like the system's own, declared on the framework for the tests.
+// Small records shaped like the system's own, declared on the framework for the tests, and the
+// case table the reading tests share.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json/main.hpp"
@@ -201,3 +206,24 @@ struct vesk::json::Record<records::Request> {
         json::field("columns", &T::columns, json::defaulted),
     };
 };
+
+namespace records {
+
+// A text, and the message reading it must give.
+struct Case {
+    std::string_view name;
+    std::string_view input;
+    std::string_view expected;
+};
+
+// Every case fails to read as a T with exactly its message.
+template <class T>
+void expect_failures(std::span<const Case> cases) {
+    for (const Case& c : cases) {
+        auto value = json::read<T>(c.input);
+        ASSERT_FALSE(value) << c.name;
+        EXPECT_EQ(value.error(), c.expected) << c.name;
+    }
+}
+
+}  // namespace records

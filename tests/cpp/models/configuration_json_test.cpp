@@ -5,6 +5,7 @@
 
 #include "json/main.hpp"
 #include "models/configuration/config.hpp"
+#include "read_cases.hpp"
 
 namespace vesk::models {
 namespace {
@@ -107,14 +108,8 @@ TEST(VeskConfigJson, RuleOptionValuesKeepTheirKindAndMemberOrder) {
         << written;
 }
 
-struct ErrorCase {
-    std::string_view name;
-    std::string_view input;
-    std::string_view expected;
-};
-
 TEST(VeskConfigJson, TypeAndValueErrorsWithPositions) {
-    const ErrorCase cases[] = {
+    const Case cases[] = {
         {"string", R"("x")",
          R"(invalid type: string "x", expected struct VeskConfig at line 1 column 3)"},
         {"number", "5", "invalid type: integer `5`, expected struct VeskConfig at line 1 column 1"},
@@ -157,11 +152,7 @@ TEST(VeskConfigJson, TypeAndValueErrorsWithPositions) {
         {"array form with a trailing comma", "[[],]", "trailing comma at line 1 column 5"},
         {"text after the document", "{} x", "trailing characters at line 1 column 4"},
     };
-    for (const auto& c : cases) {
-        const auto read = json::read<VeskConfig>(c.input);
-        ASSERT_FALSE(read.has_value()) << c.name;
-        EXPECT_EQ(read.error(), c.expected) << c.name;
-    }
+    expect_errors<VeskConfig>(cases);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "json/main.hpp"
 #include "models/configuration/list_entries.hpp"
+#include "read_cases.hpp"
 
 namespace vesk::models {
 namespace {
@@ -37,23 +38,8 @@ TEST(ListEntriesJson, ObjectAndArrayFormsReadAlikeAndWriteAsObjects) {
               R"("min_tests_per_model":3},"reason":"slow"})");
 }
 
-struct ErrorCase {
-    std::string_view name;
-    std::string_view input;
-    std::string_view expected;
-};
-
-template <typename T>
-void expect_errors(std::span<const ErrorCase> cases) {
-    for (const auto& c : cases) {
-        const auto read = json::read<T>(c.input);
-        ASSERT_FALSE(read.has_value()) << c.name;
-        EXPECT_EQ(read.error(), c.expected) << c.name;
-    }
-}
-
 TEST(ListEntriesJson, RuleExceptionErrors) {
-    const ErrorCase cases[] = {
+    const Case cases[] = {
         {"empty object", "{}", "missing field `rule` at line 1 column 2"},
         {"path left out", R"({"rule":"VTRVS001","reason":"r"})",
          "missing field `path` at line 1 column 32"},
@@ -80,7 +66,7 @@ TEST(ListEntriesJson, RuleExceptionErrors) {
 }
 
 TEST(ListEntriesJson, OtherEntryErrors) {
-    const ErrorCase allowances[] = {
+    const Case allowances[] = {
         {"undeclared key", R"({"paths":[],"reason":"r","x":1})",
          "unknown field `x`, expected `paths` or `reason` at line 1 column 28"},
         {"array one value too long", R"([[],"r","extra"])",
@@ -91,14 +77,14 @@ TEST(ListEntriesJson, OtherEntryErrors) {
     };
     expect_errors<SelectStarAllow>(allowances);
 
-    const ErrorCase ignores[] = {
+    const Case ignores[] = {
         {"empty object", "{}", "missing field `rules` at line 1 column 2"},
         {"rule not a text", R"({"rules":[1]})",
          "invalid type: integer `1`, expected a string at line 1 column 11"},
     };
     expect_errors<RuleIgnore>(ignores);
 
-    const ErrorCase overrides[] = {
+    const Case overrides[] = {
         {"empty object", "{}", "missing field `paths` at line 1 column 2"},
         {"negative value", R"({"thresholds":{"min_tests_per_model":-1}})",
          "invalid value: integer `-1`, expected u32 at line 1 column 39"},

@@ -7,25 +7,10 @@
 
 #include "json/main.hpp"
 #include "models/evaluate_request.hpp"
+#include "read_cases.hpp"
 
 namespace vesk::models {
 namespace {
-
-struct Case {
-    std::string_view name;
-    std::string_view input;
-    std::string_view expected;
-};
-
-std::string message_of(std::string_view text) {
-    auto read = read_evaluate_request(text);
-    return read ? std::string("<read>") : read.error();
-}
-
-std::string without_position(std::string message) {
-    const auto at = message.rfind(" at line ");
-    return at == std::string::npos ? message : message.substr(0, at);
-}
 
 TEST(EvaluateRequest, DefaultRequest) {
     const EvaluateRequest request;
@@ -181,7 +166,7 @@ TEST(EvaluateRequest, Failures) {
          "invalid type: string \"1\", expected u32"},
     };
     for (const Case& c : cases) {
-        std::string message = message_of(c.input);
+        std::string message = message_of(read_evaluate_request(c.input));
         if (!std::string_view(c.expected).contains(" at line ")) {
             message = without_position(message);
         }
@@ -190,7 +175,8 @@ TEST(EvaluateRequest, Failures) {
 }
 
 TEST(EvaluateRequest, ScopeIndexFailureKeepsItsPosition) {
-    EXPECT_EQ(message_of("{\n  \"version\": 1,\n  \"scope_index\": {\"schema_version\": 3}\n}"),
+    EXPECT_EQ(message_of(read_evaluate_request(
+                  "{\n  \"version\": 1,\n  \"scope_index\": {\"schema_version\": 3}\n}")),
               "unsupported scope metadata schema version 3; expected 2 at line 3 column 38");
 }
 
@@ -201,11 +187,13 @@ TEST(EvaluateRequest, NestingLimit) {
         return R"({"models":[{"config":{"k":)" + std::string(arrays, '[') +
                std::string(arrays, ']') + "}}]}";
     };
-    EXPECT_EQ(message_of(nested(123)), "<read>");
-    EXPECT_EQ(without_position(message_of(nested(124))), "recursion limit exceeded");
-    EXPECT_EQ(without_position(message_of(nested(100000))), "recursion limit exceeded");
-    EXPECT_EQ(without_position(message_of(R"({"public_enums":[{"members":[{"value":)" +
-                                          std::string(100000, '{'))),
+    EXPECT_EQ(message_of(read_evaluate_request(nested(123))), "<read>");
+    EXPECT_EQ(without_position(message_of(read_evaluate_request(nested(124)))),
+              "recursion limit exceeded");
+    EXPECT_EQ(without_position(message_of(read_evaluate_request(nested(100000)))),
+              "recursion limit exceeded");
+    EXPECT_EQ(without_position(message_of(read_evaluate_request(
+                  R"({"public_enums":[{"members":[{"value":)" + std::string(100000, '{')))),
               "key must be a string");
 }
 

@@ -9,22 +9,12 @@
 #include "json/main.hpp"
 #include "models/evaluate_response.hpp"
 #include "models/fault.hpp"
+#include "read_cases.hpp"
 
 namespace vesk::models {
 namespace {
 
-struct Case {
-    std::string_view name;
-    std::string_view input;
-    std::string_view expected;
-};
-
 using Faults = std::vector<Fault>;
-
-std::string text_form(std::string_view text) {
-    auto read = json::read<Faults>(text);
-    return read ? std::string("<read>") : read.error();
-}
 
 // The payload is first read into a value, as the custom host's response is.
 std::string value_form(std::string_view text) {
@@ -32,8 +22,7 @@ std::string value_form(std::string_view text) {
     if (!value) {
         return "bad test input: " + value.error();
     }
-    auto read = json::from_value<Faults>(*value);
-    return read ? std::string("<read>") : read.error();
+    return message_of(json::from_value<Faults>(*value));
 }
 
 TEST(Faults, KeysInAnyOrderAreWrittenInDeclaredOrder) {
@@ -100,7 +89,7 @@ TEST(Faults, BothReaders) {
          "invalid type: null, expected a string"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(text_form(c.input), c.text) << c.name;
+        EXPECT_EQ(message_of<Faults>(c.input), c.text) << c.name;
         EXPECT_EQ(value_form(c.input), c.value) << c.name;
     }
     auto repeated = json::read_value(

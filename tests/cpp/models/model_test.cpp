@@ -7,25 +7,10 @@
 
 #include "json/main.hpp"
 #include "models/model.hpp"
+#include "read_cases.hpp"
 
 namespace vesk::models {
 namespace {
-
-struct Case {
-    std::string_view name;
-    std::string_view input;
-    std::string_view expected;
-};
-
-template <class T>
-std::string message_of(std::string_view text) {
-    auto read = json::read<T>(text);
-    if (read) {
-        return "<read>";
-    }
-    const auto at = read.error().rfind(" at line ");
-    return at == std::string::npos ? read.error() : read.error().substr(0, at);
-}
 
 TEST(ModelFacts, EmptyObjectAndEmptyArrayReadAsEmptyRecords) {
     for (std::string_view text : {"{}", "[]", " [ ] "}) {
@@ -88,7 +73,7 @@ TEST(ModelFacts, ReadFailures) {
         {"string", R"("id")", "invalid type: string \"id\", expected struct Column"},
     };
     for (const Case& c : columns) {
-        EXPECT_EQ(message_of<Column>(c.input), c.expected) << c.name;
+        EXPECT_EQ(message_without_position<Column>(c.input), c.expected) << c.name;
     }
     const Case models[] = {
         {"thirteen values", R"(["","","","",{},[],[],[],[],[],0,0,0])", "trailing characters"},
@@ -105,17 +90,17 @@ TEST(ModelFacts, ReadFailures) {
          "`targeting_test_count`"},
     };
     for (const Case& c : models) {
-        EXPECT_EQ(message_of<Model>(c.input), c.expected) << c.name;
+        EXPECT_EQ(message_without_position<Model>(c.input), c.expected) << c.name;
     }
-    EXPECT_EQ(message_of<Reference>(R"({"kind":"ref"})"),
+    EXPECT_EQ(message_without_position<Reference>(R"({"kind":"ref"})"),
               "unknown field `kind`, expected one of `ref_kind`, `ref_name`, `ref_package`");
-    EXPECT_EQ(message_of<Reference>(R"({"ref_package":false})"),
+    EXPECT_EQ(message_without_position<Reference>(R"({"ref_package":false})"),
               "invalid type: boolean `false`, expected a string");
-    EXPECT_EQ(message_of<Declaration>(R"({"members":[{"value":1,"label":2}]})"),
+    EXPECT_EQ(message_without_position<Declaration>(R"({"members":[{"value":1,"label":2}]})"),
               "unknown field `label`, expected `name` or `value`");
-    EXPECT_EQ(message_of<Declaration>(R"({"value_type":null,"value_type":null})"),
+    EXPECT_EQ(message_without_position<Declaration>(R"({"value_type":null,"value_type":null})"),
               "duplicate field `value_type`");
-    EXPECT_EQ(message_of<Declaration>(R"(["n","p",[],null,null,null,null])"),
+    EXPECT_EQ(message_without_position<Declaration>(R"(["n","p",[],null,null,null,null])"),
               "trailing characters");
 }
 

@@ -10,11 +10,13 @@
 #include "models/custom_rule.hpp"
 #include "models/resolve_rules_request.hpp"
 #include "models/rule_metadata.hpp"
+#include "read_cases.hpp"
 
 namespace vesk::models {
 namespace {
 
-struct Case {
+// A case whose input is built from other texts, so it keeps its own copy.
+struct OwnedCase {
     std::string name;
     std::string input;
     std::string expected;
@@ -103,7 +105,7 @@ TEST(CustomRule, ReadsAbsentOptionalKeysAsTheirDefaults) {
 
 TEST(CustomRule, RejectsWithTheReadersMessages) {
     const std::string keys(required_keys);
-    const std::vector<Case> cases{
+    const std::vector<OwnedCase> cases{
         {"no code nor fingerprint", R"({"family":"f","slug":"s","message":"m","remediation":"r"})",
          "missing field `code` at line 1 column 57"},
         {"no fingerprint",
@@ -131,15 +133,11 @@ TEST(CustomRule, RejectsWithTheReadersMessages) {
         {"too long array", R"(["XVTRVA001","f","s","m","r",false,"1",null,0,0,"",false,"",0,1])",
          "trailing characters at line 1 column 63"},
     };
-    for (const Case& c : cases) {
-        const auto rule = json::read<CustomRule>(c.input);
-        ASSERT_FALSE(rule.has_value()) << c.name;
-        EXPECT_EQ(rule.error(), c.expected) << c.name;
-    }
+    expect_errors<CustomRule>(cases);
 }
 
 TEST(ResolveRulesRequest, RequiresAllThreeKeys) {
-    const std::vector<Case> cases{
+    const std::vector<OwnedCase> cases{
         {"empty object", "{}", "missing field `version` at line 1 column 2"},
         {"no custom rules", R"({"version":1,"config":{}})",
          "missing field `custom_rules` at line 1 column 25"},
@@ -151,11 +149,7 @@ TEST(ResolveRulesRequest, RequiresAllThreeKeys) {
         {"custom rule not a record", R"({"version":1,"config":{},"custom_rules":[true]})",
          "invalid type: boolean `true`, expected struct CustomRule at line 1 column 45"},
     };
-    for (const Case& c : cases) {
-        const auto request = json::read<ResolveRulesRequest>(c.input);
-        ASSERT_FALSE(request.has_value()) << c.name;
-        EXPECT_EQ(request.error(), c.expected) << c.name;
-    }
+    expect_errors<ResolveRulesRequest>(cases);
     const auto request = json::read<ResolveRulesRequest>(
         R"({"custom_rules":[],"config":{"select":["VTRVS"]},"version":7})");
     ASSERT_TRUE(request.has_value()) << request.error();

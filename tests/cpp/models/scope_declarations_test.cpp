@@ -7,25 +7,10 @@
 
 #include "json/main.hpp"
 #include "models/scope/declarations.hpp"
+#include "read_cases.hpp"
 
 namespace vesk::models {
 namespace {
-
-struct Case {
-    std::string_view name;
-    std::string_view input;
-    std::string_view expected;
-};
-
-template <class T>
-std::string message_of(std::string_view text) {
-    auto read = json::read<T>(text);
-    if (read) {
-        return "<read>";
-    }
-    const auto at = read.error().rfind(" at line ");
-    return at == std::string::npos ? read.error() : read.error().substr(0, at);
-}
 
 // The nine required keys and nothing else.
 constexpr std::string_view required_only =
@@ -100,7 +85,8 @@ TEST(ScopeDeclaration, ArrayFormLengths) {
             text.append(i > 0 ? "," : "").append(values[i]);
         }
         text += "]";
-        EXPECT_EQ(message_of<ScopeDeclaration>(text), c.expected) << c.length << " values";
+        EXPECT_EQ(message_without_position<ScopeDeclaration>(text), c.expected)
+            << c.length << " values";
     }
 }
 
@@ -138,7 +124,7 @@ TEST(ScopeDeclaration, Failures) {
         {"string", R"("d")", "invalid type: string \"d\", expected struct ScopeDeclaration"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(message_of<ScopeDeclaration>(c.input), c.expected) << c.name;
+        EXPECT_EQ(message_without_position<ScopeDeclaration>(c.input), c.expected) << c.name;
     }
 }
 
@@ -176,7 +162,8 @@ TEST(ScopeDeclaration, MetadataRecords) {
          "invalid type: integer `5`, expected struct ScopeConstantMetadata"},
     };
     for (const Case& c : metadata) {
-        EXPECT_EQ(message_of<ScopeDeclarationMetadata>(c.input), c.expected) << c.name;
+        EXPECT_EQ(message_without_position<ScopeDeclarationMetadata>(c.input), c.expected)
+            << c.name;
     }
 
     auto constant = json::read<ScopeDeclarationMetadata>(

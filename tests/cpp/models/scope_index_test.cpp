@@ -7,25 +7,10 @@
 
 #include "json/main.hpp"
 #include "models/scope/index.hpp"
+#include "read_cases.hpp"
 
 namespace vesk::models {
 namespace {
-
-struct Case {
-    std::string_view name;
-    std::string_view input;
-    std::string_view expected;
-};
-
-std::string message_of(std::string_view text) {
-    auto index = read_scope_index(text);
-    return index ? std::string("<read>") : index.error();
-}
-
-std::string without_position(std::string message) {
-    const auto at = message.rfind(" at line ");
-    return at == std::string::npos ? message : message.substr(0, at);
-}
 
 // An index whose every list holds an entry, in object form and then the same in array form.
 constexpr std::string_view full_object = R"({
@@ -193,7 +178,7 @@ TEST(ScopeIndex, SchemaVersionFailures) {
          "duplicate field `schema_version` at line 1 column 36"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(message_of(c.input), c.expected) << c.name;
+        EXPECT_EQ(message_of(read_scope_index(c.input)), c.expected) << c.name;
     }
 }
 
@@ -245,7 +230,7 @@ TEST(ScopeIndex, RootFailures) {
          "invalid type: null, expected struct ScopeCompleteness"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(without_position(message_of(c.input)), c.expected) << c.name;
+        EXPECT_EQ(without_position(message_of(read_scope_index(c.input))), c.expected) << c.name;
     }
 }
 
@@ -259,7 +244,7 @@ std::string entry_message(std::string_view list, std::string_view entries) {
         text.append(name == list ? entries : "[]");
     }
     text.append("}");
-    return without_position(message_of(text));
+    return without_position(message_of(read_scope_index(text)));
 }
 
 TEST(ScopeIndex, OwnershipRootsAndResources) {

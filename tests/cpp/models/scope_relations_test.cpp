@@ -7,25 +7,10 @@
 
 #include "json/main.hpp"
 #include "models/scope/index.hpp"
+#include "read_cases.hpp"
 
 namespace vesk::models {
 namespace {
-
-struct Case {
-    std::string_view name;
-    std::string_view input;
-    std::string_view expected;
-};
-
-template <class T>
-std::string message_of(std::string_view text, bool with_position = false) {
-    auto read = json::read<T>(text);
-    if (read) {
-        return "<read>";
-    }
-    const auto at = read.error().rfind(" at line ");
-    return with_position || at == std::string::npos ? read.error() : read.error().substr(0, at);
-}
 
 // Every enumeration reads each of its names from a string and from the one-key object form,
 // and an unknown name lists the names in declared order.
@@ -39,7 +24,8 @@ void expect_names(std::string_view enum_name, std::string_view listed) {
         EXPECT_EQ(*plain, variant.value) << enum_name << " " << name;
         EXPECT_EQ(*object, variant.value) << enum_name << " " << name;
     }
-    EXPECT_EQ(message_of<E>(R"("nope")"), "unknown variant `nope`, expected " + std::string(listed))
+    EXPECT_EQ(message_without_position<E>(R"("nope")"),
+              "unknown variant `nope`, expected " + std::string(listed))
         << enum_name;
 }
 
@@ -100,7 +86,7 @@ TEST(ScopeEnumerations, ErrorSequence) {
          "EOF while parsing an object at line 1 column 17"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(message_of<UsageKind>(c.input, true), c.expected) << c.name;
+        EXPECT_EQ(message_of<UsageKind>(c.input), c.expected) << c.name;
     }
 }
 
@@ -122,7 +108,7 @@ TEST(ScopeRelations, Failures) {
         {"array of six", R"(["c","d","runtime",null,null,null])", "trailing characters"},
     };
     for (const Case& c : usages) {
-        EXPECT_EQ(message_of<ScopeUsage>(c.input), c.expected) << c.name;
+        EXPECT_EQ(message_without_position<ScopeUsage>(c.input), c.expected) << c.name;
     }
     const Case grants[] = {
         {"without through", R"({"resource":"r","declaration":"d","kind":"expected_model"})",
@@ -137,7 +123,7 @@ TEST(ScopeRelations, Failures) {
          "invalid length 3, expected struct ScopeGrant with 4 elements"},
     };
     for (const Case& c : grants) {
-        EXPECT_EQ(message_of<ScopeGrant>(c.input), c.expected) << c.name;
+        EXPECT_EQ(message_without_position<ScopeGrant>(c.input), c.expected) << c.name;
     }
     const Case visibility[] = {
         {"key of another record", R"({"resource":"r","kind":"global"})",
@@ -148,7 +134,7 @@ TEST(ScopeRelations, Failures) {
         {"null entry", "null", "invalid type: null, expected struct ScopeVisibility"},
     };
     for (const Case& c : visibility) {
-        EXPECT_EQ(message_of<ScopeVisibility>(c.input), c.expected) << c.name;
+        EXPECT_EQ(message_without_position<ScopeVisibility>(c.input), c.expected) << c.name;
     }
     const Case inaccessible[] = {
         {"empty texts", R"(["","","private_owner"])", "<read>"},
@@ -161,7 +147,7 @@ TEST(ScopeRelations, Failures) {
          "`descendant_scope`, `unrelated_scope`, `private_owner`, `unsupported_resource_kind`"},
     };
     for (const Case& c : inaccessible) {
-        EXPECT_EQ(message_of<ScopeInaccessible>(c.input), c.expected) << c.name;
+        EXPECT_EQ(message_without_position<ScopeInaccessible>(c.input), c.expected) << c.name;
     }
 }
 
@@ -196,7 +182,7 @@ TEST(ScopeDiagnostics, Failures) {
          "trailing characters"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(message_of<ScopeDiagnostic>(c.input), c.expected) << c.name;
+        EXPECT_EQ(message_without_position<ScopeDiagnostic>(c.input), c.expected) << c.name;
     }
 }
 

@@ -7,25 +7,10 @@
 
 #include "json/main.hpp"
 #include "models/sql_test_facts.hpp"
+#include "read_cases.hpp"
 
 namespace vesk::models {
 namespace {
-
-struct Case {
-    std::string_view name;
-    std::string_view input;
-    std::string_view expected;
-};
-
-template <class T>
-std::string message_of(std::string_view text) {
-    auto read = json::read<T>(text);
-    if (read) {
-        return "<read>";
-    }
-    const auto at = read.error().rfind(" at line ");
-    return at == std::string::npos ? read.error() : read.error().substr(0, at);
-}
 
 // The ten required keys of a test and nothing else.
 constexpr std::string_view required_test =
@@ -105,7 +90,7 @@ TEST(SqlTestFacts, TestArrayFormLengths) {
             text.append(i > 0 ? "," : "").append(values[i]);
         }
         text += "]";
-        EXPECT_EQ(message_of<SqlTestFact>(text), c.expected) << c.length << " values";
+        EXPECT_EQ(message_without_position<SqlTestFact>(text), c.expected) << c.length << " values";
     }
 }
 
@@ -159,7 +144,7 @@ TEST(SqlTestFacts, TestFailures) {
         {"number", "7", "invalid type: integer `7`, expected struct SqlTestFact"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(message_of<SqlTestFact>(c.input), c.expected) << c.name;
+        EXPECT_EQ(message_without_position<SqlTestFact>(c.input), c.expected) << c.name;
     }
 }
 
@@ -175,7 +160,7 @@ TEST(SqlTestFacts, PartsOfATest) {
          "unknown field `kind`, expected one of `name`, `type`, `nullable`"},
     };
     for (const Case& c : parameters) {
-        EXPECT_EQ(message_of<SqlTestParameterFact>(c.input), c.expected) << c.name;
+        EXPECT_EQ(message_without_position<SqlTestParameterFact>(c.input), c.expected) << c.name;
     }
     const Case values[] = {
         {"without value", R"({"name":"id","type":"INT"})", "missing field `value`"},
@@ -185,7 +170,8 @@ TEST(SqlTestFacts, PartsOfATest) {
         {"value twice, both null", R"({"value":null,"value":null})", "duplicate field `value`"},
     };
     for (const Case& c : values) {
-        EXPECT_EQ(message_of<SqlTestParameterValueFact>(c.input), c.expected) << c.name;
+        EXPECT_EQ(message_without_position<SqlTestParameterValueFact>(c.input), c.expected)
+            << c.name;
     }
     const Case resources[] = {
         {"object form of kind", R"({"kind":{"table_fn":null},"name":"f"})", "<read>"},
@@ -195,7 +181,7 @@ TEST(SqlTestFacts, PartsOfATest) {
         {"missing name", R"({"kind":"udf"})", "missing field `name`"},
     };
     for (const Case& c : resources) {
-        EXPECT_EQ(message_of<TestedResource>(c.input), c.expected) << c.name;
+        EXPECT_EQ(message_without_position<TestedResource>(c.input), c.expected) << c.name;
     }
     EXPECT_EQ(json::write_compact(TestedResource{DirectTestResourceKind::Udf, "f"}),
               R"({"kind":"udf","name":"f"})");
@@ -227,7 +213,7 @@ TEST(SqlTestFacts, Scenarios) {
          "`assertion_target_model_names`, `target_model_names`"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(message_of<SqlScenarioFact>(c.input), c.expected) << c.name;
+        EXPECT_EQ(message_without_position<SqlScenarioFact>(c.input), c.expected) << c.name;
     }
     auto scenario = json::read<SqlScenarioFact>(R"(["s","o","n",null,["a"],[],[],["b"]])");
     ASSERT_TRUE(scenario) << scenario.error();

@@ -58,12 +58,19 @@ constexpr char upper_ascii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
-// FNV-1a over the upper-cased bytes, so a word is looked up without copying it.
+// A hash of the length and the first and last two bytes, upper-cased: constant time per word,
+// and spread well enough over the keywords (collisions only cost a probe).
 constexpr std::uint32_t keyword_hash(std::string_view word) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : word) {
-        hash = (hash ^ static_cast<unsigned char>(upper_ascii(c))) * 16777619u;
-    }
+    auto byte = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(upper_ascii(word[i])));
+    };
+    const std::size_t n = word.size();
+    std::uint32_t hash = static_cast<std::uint32_t>(n) * 0x9E3779B1u;
+    hash ^= byte(0) | (byte(n > 1 ? 1 : 0) << 8) | (byte(n - 1) << 16) |
+            (byte(n > 1 ? n - 2 : 0) << 24);
+    hash ^= hash >> 15;
+    hash *= 0x2C1B3C6Du;
+    hash ^= hash >> 12;
     return hash;
 }
 
@@ -170,9 +177,8 @@ class Tokenizer {
     // End of the quoted text opened at `open`, or nullopt when it is never closed. A doubled
     // quote stands for one quote; with `escapes`, a backslash also hides the next byte.
     std::optional<std::size_t> quoted_end(std::size_t open, char quote, bool escapes) const;
-    // The end of a word; clears `ascii` when it holds a non-ASCII letter. `hash` is updated
-    // with the upper-cased ASCII bytes passed over, for the keyword look-up.
-    std::size_t word_end(std::size_t from, bool& ascii, std::uint32_t& hash) const;
+    // The end of a word; clears `ascii` when it holds a non-ASCII letter.
+    std::size_t word_end(std::size_t from, bool& ascii) const;
     std::size_t number_end(std::size_t from) const;
 
     std::string_view text_;
@@ -233,10 +239,9 @@ std::optional<std::size_t> Tokenizer::quoted_end(std::size_t open, char quote, b
     }
 }
 
-std::size_t Tokenizer::word_end(std::size_t from, bool& ascii, std::uint32_t& hash) const {
+std::size_t Tokenizer::word_end(std::size_t from, bool& ascii) const {
     const char* const data = text_.data();
     const std::size_t size = text_.size();
-    std::uint32_t h = hash;
     std::size_t i = from;
     while (i < size) {
         const auto c = static_cast<unsigned char>(data[i]);
@@ -244,7 +249,6 @@ std::size_t Tokenizer::word_end(std::size_t from, bool& ascii, std::uint32_t& ha
             if ((kCharClasses[c] & kWordContinue) == 0) {
                 break;
             }
-            h = (h ^ static_cast<unsigned char>(upper_ascii(static_cast<char>(c)))) * 16777619u;
             ++i;
             continue;
         }
@@ -255,7 +259,6 @@ std::size_t Tokenizer::word_end(std::size_t from, bool& ascii, std::uint32_t& ha
         ascii = false;
         i += decoded.length;
     }
-    hash = h;
     return i;
 }
 
@@ -608,13 +611,9 @@ std::optional<Failure> Tokenizer::run() {
         if (c < 0x80) {
             if ((kCharClasses[c] & kWordStart) != 0) {
                 bool ascii = true;
-                std::uint32_t hash =
-                    (2166136261u ^ static_cast<unsigned char>(upper_ascii(static_cast<char>(c)))) *
-                    16777619u;
-                const std::size_t end = word_end(at_ + 1, ascii, hash);
+                const std::size_t end = word_end(at_ + 1, ascii);
                 if (ascii) {
-                    push_ascii(TokenKind::Word, end,
-                               find_hashed_keyword(text_.substr(at_, end - at_), hash));
+                    push_ascii(TokenKind::Word, end, find_keyword(text_.substr(at_, end - at_)));
                 } else {
                     push(TokenKind::Word, end);
                 }
@@ -634,8 +633,7 @@ std::optional<Failure> Tokenizer::run() {
         }
         if (text::is_alphabetic(decoded.code_point)) {
             bool ascii = false;
-            std::uint32_t hash = 0;
-            push(TokenKind::Word, word_end(at_ + decoded.length, ascii, hash));
+            push(TokenKind::Word, word_end(at_ + decoded.length, ascii));
             continue;
         }
         return fail(text::fill("unexpected character {}", describe_character(decoded.code_point)));
@@ -664,7 +662,8 @@ bool is_reserved(Keyword keyword) {
 }
 
 Keyword find_keyword(std::string_view word) {
-    if (word.empty()) {
+    // Most names are longer than any keyword and are never hashed.
+    if (word.empty() || word.size() > kLongestKeyword) {
         return Keyword::None;
     }
     return find_hashed_keyword(word, keyword_hash(word));

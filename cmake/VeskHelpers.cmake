@@ -40,10 +40,10 @@ function(vesk_add_gtest name)
 endfunction()
 
 # A fuzzer runs for VESK_FUZZ_SECONDS inside ctest, starting from its seed folder
-# fuzz/corpus/<name> when one exists.
+# fuzz/corpus/<name> when one exists and from any further SEEDS folders (test fixtures).
 set(VESK_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzzer runs under ctest")
 function(vesk_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SEEDS" ${ARGN})
   if(NOT VESK_FUZZ)
     return()
   endif()
@@ -57,6 +57,7 @@ function(vesk_add_fuzzer name)
   if(EXISTS ${seeds})
     list(APPEND args ${seeds})
   endif()
+  list(APPEND args ${ARG_SEEDS})
   add_test(NAME ${name} COMMAND sh -c "mkdir -p '${work}' && exec \"$0\" \"$@\"" $<TARGET_FILE:${name}> ${args})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
 endfunction()

@@ -20,11 +20,11 @@
 
 namespace vesk::json {
 
-// Reads one whole document (whitespace around it allowed) into T; the message of a fault ends
-// with " at line {} column {}".
+namespace _helpers {
+
+// Reads T and then the end of the document, so nothing but whitespace may follow it.
 template <class T>
-[[nodiscard]] std::expected<T, std::string> read(std::string_view text) {
-    Reader reader(text);
+[[nodiscard]] std::expected<T, std::string> read_whole(Reader& reader) {
     T out{};
     Status status = Codec<T>::read(reader, out);
     if (status) {
@@ -36,6 +36,16 @@ template <class T>
     return out;
 }
 
+}  // namespace _helpers
+
+// Reads one whole document (whitespace around it allowed) into T; the message of a fault ends
+// with " at line {} column {}".
+template <class T>
+[[nodiscard]] std::expected<T, std::string> read(std::string_view text) {
+    Reader reader(text);
+    return _helpers::read_whole<T>(reader);
+}
+
 // Reads one whole document into a generic value, with the same limits.
 [[nodiscard]] std::expected<Value, std::string> read_value(std::string_view text);
 
@@ -45,15 +55,7 @@ template <class T>
 [[nodiscard]] std::expected<T, std::string> from_value(const Value& value) {
     const std::string text = write_compact(value);
     Reader reader(text, ReaderMode::value);
-    T out{};
-    Status status = Codec<T>::read(reader, out);
-    if (status) {
-        status = reader.finish();
-    }
-    if (!status) {
-        return std::unexpected(reader.message());
-    }
-    return out;
+    return _helpers::read_whole<T>(reader);
 }
 
 template <class T>

@@ -55,6 +55,11 @@ class TextFunctionContract:
                 with pytest.raises(TypeError, match=f"'{name}'"):
                     self.call(**arguments)
 
+    def test_lone_surrogate_raises_the_interpreters_encode_error(self):
+        for name in self.valid_arguments:
+            with pytest.raises(UnicodeEncodeError):
+                self.call(**dict(self.valid_arguments, **{name: "a\ud800"}))
+
     def test_missing_surplus_and_unknown_arguments_raise_type_error(self):
         values = list(self.valid_arguments.values())
         with pytest.raises(TypeError):

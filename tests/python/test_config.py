@@ -131,3 +131,5 @@ def test_argument_binding():
         _vesk_native.load_config_json("a", "b")
     with pytest.raises(TypeError):
         _vesk_native.load_config_json(directory=".")
+    with pytest.raises(UnicodeEncodeError):
+        _vesk_native.load_config_json("\udc00")

@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-python3 -m pip install -q --root-user-action=ignore --no-build-isolation .
-python3 examples/sample_project.py
+source scripts/python_env.sh
+"$PYTHON" -m pip install -q --root-user-action=ignore --no-build-isolation .
+"$PYTHON" examples/sample_project.py

@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/setup.sh
+source scripts/python_env.sh
 
 jobs=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
@@ -29,6 +30,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     ctest --test-dir build/clang -j "$jobs"
 
 echo "== Python module tests"
-python3 -m pip install -q --root-user-action=ignore --no-build-isolation "$root"
+"$PYTHON" -m pip install -q --root-user-action=ignore --no-build-isolation "$root"
 cd "$root/tests/python"
-python3 -m pytest -q
+"$PYTHON" -m pytest -q

@@ -35,6 +35,11 @@ function(vesk_add_gtest name)
   target_link_libraries(${name} PRIVATE vesk_options ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE VESK_SHARED_DIR="${VESK_SHARED_DIR}"
                                              VESK_SOURCE_DIR="${VESK_SOURCE_ROOT}")
+  # g++ 12 at -O3 reports -Wrestrict inside libstdc++'s own string concatenation in test tables
+  # (a false alarm of that compiler); the library code keeps the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-restrict)
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900)
 endfunction()

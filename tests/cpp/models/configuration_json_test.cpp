@@ -28,6 +28,54 @@ TEST(VeskConfigJson, DefaultWritesAllKeysInDeclaredOrder) {
     }
 }
 
+// Every key with a value of its own, so a key bound to the wrong member shows up; round trips
+// alone cannot see that, since reading and writing share the field table.
+TEST(VeskConfigJson, ReadsEveryKeyIntoItsOwnFieldInBothForms) {
+    VeskConfig expected{};
+    expected.select = {"VTRVS"};
+    expected.ignore = {"VTRVH"};
+    expected.thresholds = {{"max_subdomain_depth", 3}};
+    expected.threshold_overrides = {{{"m/**"}, {{"min_tests_per_model", 0}}, "o"}};
+    expected.rule_options["VTRVN001"] = {{"style", json::Value("snake")}};
+    expected.rule_exceptions = {{"VTRVS001", "a.sql", "e"}};
+    expected.rule_ignores = {{{"VTRVJ"}, {"gen/**"}, "i"}};
+    expected.select_star_allow = {{{"raw/*"}, "s"}};
+    expected.rule_paths = {"rules"};
+    expected.rule_modules = {"shop.rules"};
+    expected.domains = {"sales"};
+    expected.approved_source_tokens = {"stripe"};
+    expected.retired_source_tokens = {{"sfdc", "salesforce"}};
+    expected.cte_name_whitelist = {"base"};
+    expected.cte_name_denylist = {"tmp"};
+    expected.sql_tests.pipeline_directory = "nightly";
+    expected.layout = {{"staging", "mart"}, {"domains"}};
+    expected.cache = {false, true};
+
+    const std::string_view object =
+        R"({"select":["VTRVS"],"ignore":["VTRVH"],"thresholds":{"max_subdomain_depth":3},)"
+        R"("threshold_overrides":[{"paths":["m/**"],"thresholds":{"min_tests_per_model":0},)"
+        R"("reason":"o"}],"rule_options":{"VTRVN001":{"style":"snake"}},"rule_exceptions":)"
+        R"([{"rule":"VTRVS001","path":"a.sql","reason":"e"}],"rule_ignores":[{"rules":)"
+        R"(["VTRVJ"],"paths":["gen/**"],"reason":"i"}],"select_star_allow":[{"paths":)"
+        R"(["raw/*"],"reason":"s"}],"rule_paths":["rules"],"rule_modules":["shop.rules"],)"
+        R"("domains":["sales"],"approved_source_tokens":["stripe"],"retired_source_tokens":)"
+        R"({"sfdc":"salesforce"},"cte_name_whitelist":["base"],"cte_name_denylist":["tmp"],)"
+        R"("sql_tests":{"pipeline_directory":"nightly"},"layout":{"levels":["staging","mart"],)"
+        R"("domain_roots":["domains"]},"cache":{"enabled":false,"require_cacheable":true}})";
+    const std::string_view array =
+        R"([["VTRVS"],["VTRVH"],{"max_subdomain_depth":3},[[["m/**"],{"min_tests_per_model":0},)"
+        R"("o"]],{"VTRVN001":{"style":"snake"}},[["VTRVS001","a.sql","e"]],[[["VTRVJ"],)"
+        R"(["gen/**"],"i"]],[[["raw/*"],"s"]],["rules"],["shop.rules"],["sales"],["stripe"],)"
+        R"({"sfdc":"salesforce"},["base"],["tmp"],["nightly"],[["staging","mart"],["domains"]],)"
+        R"([false,true]])";
+    for (std::string_view text : {object, array}) {
+        const auto read = json::read<VeskConfig>(text);
+        ASSERT_TRUE(read.has_value()) << text << ": " << read.error();
+        EXPECT_EQ(*read, expected) << text;
+    }
+    EXPECT_EQ(json::write_compact(expected), object);
+}
+
 struct ReadCase {
     std::string_view name;
     std::string_view input;

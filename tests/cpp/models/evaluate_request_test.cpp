@@ -92,6 +92,20 @@ TEST(EvaluateRequest, EveryPartReads) {
     EXPECT_EQ(request->project_fingerprint, std::optional<std::string>("abc"));
 }
 
+TEST(EvaluateRequest, CustomHostArrayFormMatchesObjectForm) {
+    auto object =
+        read_evaluate_request(R"({"custom_host":{"program":"py","arguments":["-m","host"],)"
+                              R"("timeout_millis":18446744073709551615,"runtime_version":"1",)"
+                              R"("payload":{"b":1,"a":1.0}}})");
+    ASSERT_TRUE(object) << object.error();
+    auto array = read_evaluate_request(
+        R"({"custom_host":["py",["-m","host"],18446744073709551615,"1",{"b":1,"a":1.0}]})");
+    ASSERT_TRUE(array) << array.error();
+    EXPECT_EQ(*array, *object);
+    ASSERT_TRUE(object->custom_host);
+    EXPECT_EQ(json::write_compact(object->custom_host->payload), R"({"b":1,"a":1.0})");
+}
+
 TEST(EvaluateRequest, Failures) {
     const Case cases[] = {
         {"empty text", "", "EOF while parsing a value at line 1 column 0"},

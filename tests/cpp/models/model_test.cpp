@@ -32,6 +32,10 @@ TEST(ModelFacts, ArrayFormFillsFieldsInOrder) {
     auto column = json::read<Column>(R"(["id", "INT", null, 2])");
     ASSERT_TRUE(column) << column.error();
     EXPECT_EQ(*column, (Column{"id", "INT", std::nullopt, 2}));
+
+    auto member = json::read<DeclarationMember>(R"(["open", 1.0])");
+    ASSERT_TRUE(member) << member.error();
+    EXPECT_EQ(json::write_compact(*member), R"({"name":"open","value":1.0})");
 }
 
 TEST(ModelFacts, ColumnTypeAlias) {

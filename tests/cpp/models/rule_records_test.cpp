@@ -156,6 +156,7 @@ TEST(ResolveRulesRequest, RequiresAllThreeKeys) {
     EXPECT_EQ(request->version, 7U);
     EXPECT_EQ(request->config.select, std::vector<std::string>{"VTRVS"});
     EXPECT_TRUE(request->config.cache.enabled);
+    EXPECT_EQ(json::read<ResolveRulesRequest>(R"([7, {"select":["VTRVS"]}, []])"), *request);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // rule by which every enumeration of the index is read.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "json/main.hpp"
 #include "models/scope/index.hpp"
@@ -87,6 +90,57 @@ TEST(ScopeEnumerations, ErrorSequence) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(message_of<UsageKind>(c.input), c.expected) << c.name;
+    }
+}
+
+// A record that nests itself, to place an enumeration value at any depth.
+struct Chain {
+    std::optional<UsageKind> kind;
+    std::vector<Chain> next;
+};
+
+}  // namespace
+}  // namespace vesk::models
+
+template <>
+struct vesk::json::Record<vesk::models::Chain> {
+    using R = vesk::models::Chain;
+    static constexpr std::string_view name = "Chain";
+    static constexpr auto fields = std::tuple{
+        field("kind", &R::kind, optional_defaulted),
+        field("next", &R::next, defaulted),
+    };
+};
+
+namespace vesk::models {
+namespace {
+
+// The object form of an enumeration opens a nesting level of its own; the string form does not.
+TEST(ScopeEnumerations, ObjectFormCountsTowardsTheNestingLimit) {
+    // Each link is an object and an array; the last object and the enumeration object follow.
+    auto chain = [](int links, std::string_view kind) {
+        std::string text;
+        for (int i = 0; i < links; ++i) {
+            text += R"({"next":[)";
+        }
+        text.append(R"({"kind":)").append(kind).append("}");
+        for (int i = 0; i < links; ++i) {
+            text += "]}";
+        }
+        return text;
+    };
+    const struct {
+        std::string_view name;
+        int links;
+        std::string_view kind;
+        std::string_view expected;
+    } cases[] = {
+        {"object at level 126", 62, R"({"runtime":null})", "<read>"},
+        {"object at level 128", 63, R"({"runtime":null})", "recursion limit exceeded"},
+        {"string at the same place", 63, R"("runtime")", "<read>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(message_without_position<Chain>(chain(c.links, c.kind)), c.expected) << c.name;
     }
 }
 

@@ -10,8 +10,8 @@ Every table is a sorted array that src/text/unicode.cpp searches with std::upper
                         (unassigned gaps appear as Cn entries, so the table covers 0..10FFFF);
   white_space.inc, grapheme_extend.inc, alphabetic.inc
                         {first, last}: inclusive ranges that have the property;
-  lowercase.inc         {code point, lower-case code point}: simple mappings, and
-                        {code point, {c1, c2, c3}, count}: unconditional multi-character
+  lowercase_simple.inc  {code point, lower-case code point}: simple mappings;
+  lowercase_multi.inc   {code point, {c1, c2, c3}, count}: unconditional multi-character
                         lower-case mappings from SpecialCasing.txt.
 """
 

@@ -6,7 +6,8 @@ set -euo pipefail
 apt_packages=(cmake ninja-build g++ libssl-dev libtomlplusplus-dev libgtest-dev unicode-data
               clang-19 libclang-rt-19-dev clang-format-14)
 # Debian's own Python comes without pip, venv or the headers an extension is built against.
-if ! command -v python3 >/dev/null || [ "$(python3 -c 'import sys; print(sys.base_prefix)' 2>/dev/null)" = /usr ]; then
+python_prefix=$(python3 -c 'import sys; print(sys.base_prefix)' 2>/dev/null || echo none)
+if [ "$python_prefix" = /usr ] || [ "$python_prefix" = none ]; then
     apt_packages+=(python3-dev python3-pip python3-venv)
 fi
 missing=()

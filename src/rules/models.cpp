@@ -1,0 +1,13 @@
+#include "rules/models.hpp"
+
+namespace vesk::rules {
+
+SelectedRuleMap selected_rule_map(const _helpers::Selection& selection) {
+    SelectedRuleMap selected;
+    for (const models::RuleMetadata* rule : selection) {
+        selected.emplace(rule->code, rule);
+    }
+    return selected;
+}
+
+}  // namespace vesk::rules

@@ -33,6 +33,8 @@ function(vesk_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vesk_options ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  # Helpers shared by several components' tests live in tests/cpp/support.
+  target_include_directories(${name} PRIVATE ${VESK_SOURCE_ROOT}/tests/cpp)
   target_compile_definitions(${name} PRIVATE VESK_SHARED_DIR="${VESK_SHARED_DIR}"
                                              VESK_SOURCE_DIR="${VESK_SOURCE_ROOT}")
   # g++ 12 at -O3 reports -Wrestrict inside libstdc++'s own string concatenation in test tables

@@ -1,12 +1,12 @@
 // Hostile shapes: nesting right at the limit and one past it, far past it, and long flat
 // chains that must neither nest nor overflow anything.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "support/small_stack.hpp"
 #include "tree_shape.hpp"
 
 namespace vesk::sql {
@@ -74,29 +74,12 @@ TEST(Depth, FiftyLevelsParseAndFiftyOneFail) {
 
 // Parses `text` on a thread whose stack is only `stack_bytes` big; true when it parsed.
 bool parses_on_small_stack(const std::string& text, std::size_t stack_bytes) {
-    struct Job {
-        const std::string* text;
-        bool parsed = false;
-    } job{&text};
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, stack_bytes);
-    pthread_t thread;
-    const int created = pthread_create(
-        &thread, &attributes,
-        [](void* argument) -> void* {
-            auto* running = static_cast<Job*>(argument);
-            auto parsed = parse_sql(*running->text);
-            running->parsed = parsed.has_value() && !render(*parsed->statements()[0]).empty();
-            return nullptr;
-        },
-        &job);
-    pthread_attr_destroy(&attributes);
-    if (created != 0) {
-        return false;
-    }
-    pthread_join(thread, nullptr);
-    return job.parsed;
+    bool parsed = false;
+    const bool ran = test_support::run_on_small_stack(stack_bytes, [&] {
+        auto result = parse_sql(text);
+        parsed = result.has_value() && !render(*result->statements()[0]).empty();
+    });
+    return ran && parsed;
 }
 
 TEST(Depth, TheDeepestAcceptedTextsNeedLittleStack) {

@@ -91,6 +91,12 @@ std::string join_components(const Components& components) {
 }
 
 ScopeLookup::ScopeLookup(const models::ScopeIndexFacts& index) : index_(&index) {
+    // Sized up front: growing a map of 100,000 names rehashes it over and over.
+    const auto models_in_index = std::ranges::count(index.resources, models::ResourceKind::Model,
+                                                    &models::ScopeResource::kind);
+    models_.reserve(static_cast<std::size_t>(models_in_index));
+    functions_.reserve(index.resources.size() - static_cast<std::size_t>(models_in_index));
+    macros_.reserve(index.declarations.size());
     // try_emplace keeps the first index of a name: the first entry in request order wins.
     for (std::size_t i = 0; i < index.resources.size(); ++i) {
         const models::ScopeResource& resource = index.resources[i];

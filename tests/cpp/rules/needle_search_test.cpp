@@ -47,6 +47,10 @@ TEST(NeedleSearch, BytesAndRepeatedRuns) {
     EXPECT_TRUE(search.found(quoted));
     EXPECT_TRUE(search.found(nul));
     EXPECT_TRUE(search.found(five));
+    EXPECT_TRUE(search.occurs("'paid'"));
+    // Only added needles are answered: a prefix of one, or another text, is not.
+    EXPECT_FALSE(search.occurs("'pa"));
+    EXPECT_FALSE(search.occurs("col5"));
 
     // A later run answers for its own text only.
     search.run("x = paid");

@@ -82,6 +82,17 @@ std::uint32_t NeedleSearch::add(std::string_view needle) {
     return node;
 }
 
+bool NeedleSearch::occurs(std::string_view needle) const {
+    std::uint32_t node = 0;
+    for (const char c : needle) {
+        node = child(node, static_cast<unsigned char>(c));
+        if (node == none) {
+            return false;
+        }
+    }
+    return nodes_[node].terminal && nodes_[node].found;
+}
+
 // Failure links in order of depth, so a node's link is set before any deeper node reads it.
 void NeedleSearch::link() {
     std::vector<std::uint32_t> order(nodes_.size());

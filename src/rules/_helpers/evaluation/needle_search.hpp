@@ -28,6 +28,9 @@ class NeedleSearch {
     // Whether the needle of that id occurred in the text of the last `run`.
     [[nodiscard]] bool found(std::uint32_t id) const { return nodes_[id].found; }
 
+    // Whether `needle` was added and occurred in the text of the last `run`.
+    [[nodiscard]] bool occurs(std::string_view needle) const;
+
   private:
     static constexpr std::uint32_t none = UINT32_MAX;
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "json/main.hpp"
+#include "rules/_helpers/evaluation/evaluate_model.hpp"
 #include "rules/_helpers/evaluation/first_model.hpp"
 #include "support/rule_selection.hpp"
 
@@ -267,6 +269,45 @@ TEST(FirstModelChecks, RunInOrderAndOnlyWhenSelected) {
     selected = rules.select({"VTRVH001", "VTRVX001", "VTRVX002"});
     selected.emplace(custom.code, &custom);
     EXPECT_TRUE(run_first_model(request, selected).empty());
+}
+
+// The engine runs the checks through the first model's evaluation, or on their own when that
+// model's faults come from the cache; both must give the same faults, and only at the end.
+TEST(FirstModelChecks, LastInTheFirstModelsEvaluationAndTheSameOnTheirOwn) {
+    models::EvaluateRequest request;
+    request.public_enums = {enum_of("a", "enums/a", {}), enum_of("b", "enums/b", {})};
+    request.custom_rules = {custom_rule("XVTRV001", 0)};
+    request.models = {model_with("models/mart/x.sql", {enum_of("c", "enums/sales/c", {})})};
+    models::Model& model = request.models.front();
+    model.name = "x";
+    model.query_sql = "SELECT a FROM t WHERE b > 100";
+    model.authored_sql = model.query_sql;
+    models::RuleMetadata custom;
+    custom.code = "XVTRV001";
+    const RuleSelection rules;
+    SelectedRuleMap selected = rules.select_all();
+    selected.emplace(custom.code, &custom);
+
+    const auto later = evaluate_model(model, request.config, selected, request, {}, false);
+    const auto first = evaluate_model(model, request.config, selected, request, {}, true);
+    ASSERT_TRUE(later.has_value()) << later.error();
+    ASSERT_TRUE(first.has_value()) << first.error();
+    const std::vector<models::Fault> alone = run_first_model(request, selected);
+    ASSERT_EQ(alone.size(), 5u);
+
+    ASSERT_FALSE(later->empty());
+    for (const models::Fault& fault : *later) {
+        EXPECT_EQ(std::ranges::find(first_model_codes, fault.code), first_model_codes.end())
+            << fault.code;
+    }
+    std::vector<models::Fault> expected = *later;
+    expected.insert(expected.end(), alone.begin(), alone.end());
+    EXPECT_EQ(*first, expected);
+
+    // They read no model: a model whose SQL does not parse changes nothing.
+    model.query_sql = "SELECT FROM WHERE";
+    EXPECT_FALSE(evaluate_model(model, request.config, selected, request, {}, true).has_value());
+    EXPECT_EQ(run_first_model(request, selected), alone);
 }
 
 }  // namespace

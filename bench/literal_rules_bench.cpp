@@ -1,8 +1,8 @@
 // The decision-literal checks on models with very many literals: a CASE of 20,000 arms that
 // each compare an enum column with its own quoted code (about 0.84 MB of SQL), and a chain of
 // 100,000 comparisons whose facts nest inside each other. Each is timed through the whole model
-// evaluation with both literal rules selected, beside the same evaluation with only a structure
-// rule selected (the parse, without the comparison facts), so the difference is the checks'.
+// evaluation with both literal rules selected, beside the parse alone and the parse with the
+// comparison facts, so the last difference is the checks' own.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESK_BUILD_BENCH=ON
 //         -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_MODULE=OFF
@@ -19,7 +19,9 @@
 #include "models/model.hpp"
 #include "rules/_helpers/catalogue.hpp"
 #include "rules/_helpers/evaluation/evaluate_model.hpp"
+#include "rules/_helpers/evaluation/query_facts.hpp"
 #include "rules/models.hpp"
+#include "sql/main.hpp"
 
 namespace {
 
@@ -82,6 +84,7 @@ SelectedRuleMap select(const std::vector<vesk::models::RuleMetadata>& rules,
 
 void report(const char* name, const std::string& sql,
             const std::vector<vesk::models::RuleMetadata>& rules) {
+    namespace evaluation = vesk::rules::_helpers::evaluation;
     vesk::models::Model model;
     model.name = "labelled";
     model.relative_path = "models/mart/labelled.sql";
@@ -90,20 +93,27 @@ void report(const char* name, const std::string& sql,
     model.enum_columns = {"code"};
     const vesk::models::EvaluateRequest request;
     const SelectedRuleMap literal = select(rules, {"VTRVH001", "VTRVH002"});
-    const SelectedRuleMap parse_only = select(rules, {"VTRVS302"});
 
+    const double parsed = best_of(3, [&] { static_cast<void>(vesk::sql::parse_sql(sql)); });
+    std::size_t comparisons = 0;
+    const double facts = best_of(3, [&] {
+        const auto tree = vesk::sql::parse_sql(sql);
+        const auto* query = vesk::sql::node_cast<vesk::sql::Query>(tree->statements()[0]);
+        comparisons = 0;
+        for (const evaluation::SelectFacts& select : evaluation::select_facts(*query)) {
+            comparisons += select.comparisons.size();
+        }
+    });
     std::size_t faults = 0;
     const double checked = best_of(3, [&] {
-        auto result = vesk::rules::_helpers::evaluation::evaluate_model(
-            model, request.config, literal, request, {}, false);
+        auto result =
+            evaluation::evaluate_model(model, request.config, literal, request, {}, false);
         faults = result ? result->size() : 0;
     });
-    const double parsed = best_of(3, [&] {
-        static_cast<void>(vesk::rules::_helpers::evaluation::evaluate_model(
-            model, request.config, parse_only, request, {}, false));
-    });
-    std::printf("%-22s %8.2f MB  evaluate_model %7.3f s (parse alone %7.3f s)  %zu faults\n", name,
-                static_cast<double>(sql.size()) / 1e6, checked, parsed, faults);
+    std::printf(
+        "%-20s %5.2f MB  %6zu comparisons  parse %6.3f s  parse+facts %6.3f s  "
+        "evaluate_model %6.3f s  %zu faults\n",
+        name, static_cast<double>(sql.size()) / 1e6, comparisons, parsed, facts, checked, faults);
 }
 
 }  // namespace

@@ -310,5 +310,42 @@ TEST(FirstModelChecks, LastInTheFirstModelsEvaluationAndTheSameOnTheirOwn) {
     EXPECT_EQ(run_first_model(request, selected), alone);
 }
 
+// With every rule selected, the literal, count and first-model faults come after every earlier
+// step's faults, in the order of their steps.
+TEST(EvaluateModelOrder, LastStepsFollowTheEarlierOnesInStepOrder) {
+    models::EvaluateRequest request;
+    request.public_enums = {enum_of("a", "enums/a", {}), enum_of("b", "enums/b", {})};
+    request.custom_rules = {custom_rule("XVTRV001", 0)};
+    models::Model model;
+    model.name = "x";
+    model.relative_path = "models/staging/x.sql";
+    // No WITH, a comparison with an enum literal, then one with a number.
+    model.query_sql = "SELECT a FROM t WHERE status = 'paid' AND b > 100";
+    model.authored_sql = model.query_sql;
+    model.enum_columns = {"status"};
+    models::RuleMetadata custom;
+    custom.code = "XVTRV001";
+    const RuleSelection rules;
+    SelectedRuleMap selected = rules.select_all();
+    selected.emplace(custom.code, &custom);
+
+    const auto faults = evaluate_model(model, request.config, selected, request, {}, true);
+    ASSERT_TRUE(faults.has_value()) << faults.error();
+    const std::vector<std::string> last_steps{"VTRVH001", "VTRVH002", "VTRVX001", "VTRVX002",
+                                              "VTRVH101", "VTRVH201", "VTRVH201", "VTRVX201"};
+    std::vector<std::string> codes;
+    for (const models::Fault& fault : *faults) {
+        codes.push_back(fault.code);
+    }
+    ASSERT_GT(codes.size(), last_steps.size());
+    const std::size_t earlier = codes.size() - last_steps.size();
+    EXPECT_EQ(
+        std::vector<std::string>(codes.begin() + static_cast<std::ptrdiff_t>(earlier), codes.end()),
+        last_steps);
+    for (std::size_t i = 0; i < earlier; ++i) {
+        EXPECT_EQ(std::ranges::find(last_steps, codes[i]), last_steps.end()) << codes[i];
+    }
+}
+
 }  // namespace
 }  // namespace vesk::rules::_helpers::evaluation

@@ -95,11 +95,22 @@ bool NeedleSearch::occurs(std::string_view needle) const {
 
 // Failure links in order of depth, so a node's link is set before any deeper node reads it.
 void NeedleSearch::link() {
-    std::vector<std::uint32_t> order(nodes_.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
+    std::uint32_t deepest = 0;
+    for (const Node& node : nodes_) {
+        deepest = std::max(deepest, node.depth);
     }
-    std::ranges::stable_sort(order, {}, [this](std::uint32_t i) { return nodes_[i].depth; });
+    // A counting sort: the start of each depth's run, then the nodes in place.
+    std::vector<std::size_t> start(static_cast<std::size_t>(deepest) + 2, 0);
+    for (const Node& node : nodes_) {
+        ++start[node.depth + 1];
+    }
+    for (std::size_t depth = 1; depth < start.size(); ++depth) {
+        start[depth] += start[depth - 1];
+    }
+    std::vector<std::uint32_t> order(nodes_.size());
+    for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
+        order[start[nodes_[i].depth]++] = i;
+    }
     for (const std::uint32_t node : order) {
         Node& current = nodes_[node];
         if (current.depth <= 1) {

@@ -3,6 +3,7 @@
 // walk over them keeps its own stack and each branch's answer is computed once.
 #include <algorithm>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>

@@ -2,3 +2,7 @@ vesk_add_fuzzer(selected_codes_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/selected
                 DEPS vesk_rules)
 vesk_add_fuzzer(query_facts_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/query_facts_fuzz.cpp
                 DEPS vesk_rules SEEDS ${VESK_SOURCE_ROOT}/tests/cpp/sql/models)
+
+# Model evaluation: any bytes as one model's SQL, every built-in rule selected.
+vesk_add_fuzzer(evaluate_model_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/evaluate_model_fuzz.cpp
+                DEPS vesk_rules SEEDS ${VESK_SOURCE_ROOT}/tests/cpp/sql/models)

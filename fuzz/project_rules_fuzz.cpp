@@ -463,8 +463,10 @@ Input read_input(std::string_view data) {
                     break;
                 }
                 vesk::models::ScopeDeclaration d;
-                d.kind = static_cast<vesk::models::DeclarationKind>(rest[0] % 3);
-                d.scope = static_cast<vesk::models::ScopeKind>(rest[1] % 4);
+                d.kind = static_cast<vesk::models::DeclarationKind>(
+                    static_cast<unsigned char>(rest[0]) % 3);
+                d.scope =
+                    static_cast<vesk::models::ScopeKind>(static_cast<unsigned char>(rest[1]) % 4);
                 const std::string_view role_names[] = {"macros", "_enums", "constants", "enum"};
                 const std::size_t role = static_cast<unsigned char>(rest[2]) % 5;
                 if (role < 4) {

@@ -180,8 +180,11 @@ void check_prefixes(const models::RuleMetadata& rule, std::uint32_t min_files,
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
-    std::stable_sort(order.begin(), order.end(), [&entries](std::size_t a, std::size_t b) {
-        return entries[a].bucket_text() < entries[b].bucket_text();
+    // Entry order within a bucket path: ties are broken by the index.
+    std::sort(order.begin(), order.end(), [&entries](std::size_t a, std::size_t b) {
+        const std::string_view left = entries[a].bucket_text();
+        const std::string_view right = entries[b].bucket_text();
+        return left != right ? left < right : a < b;
     });
     std::vector<PrefixEntry> group;
     for (std::size_t begin = 0; begin < order.size();) {

@@ -46,10 +46,11 @@ struct ForestKeyHash {
 models::Fault placement_fault(const models::RuleMetadata& rule, const models::Model& model,
                               const models::LayoutConfig& layout, const CandidateMap& candidates) {
     if (candidates.size() == 0) {
+        // Joined by position, not by what is written so far: a level may be the empty text.
         std::string levels;
-        for (const std::string& level : layout.levels) {
-            levels += levels.empty() ? "" : ", ";
-            levels += level;
+        for (std::size_t i = 0; i < layout.levels.size(); ++i) {
+            levels += i == 0 ? "" : ", ";
+            levels += layout.levels[i];
         }
         return path_fault(
             model.relative_path, rule,
@@ -58,7 +59,7 @@ models::Fault placement_fault(const models::RuleMetadata& rule, const models::Mo
     }
     std::string listed;
     for (const ResolvedModelPath& candidate : candidates) {
-        listed += listed.empty() ? "" : ", ";
+        listed += listed.empty() ? "" : ", ";  // never empty after a "{} at {}"
         listed += text::fill("{} at {}", candidate.domain_root, candidate.level);
     }
     return path_fault(

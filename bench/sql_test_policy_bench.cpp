@@ -6,6 +6,8 @@
 //         -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_MODULE=OFF
 //   cmake --build build/bench --target sql_test_policy_bench
 //   taskset -c 0 ./build/bench/bench/sql_test_policy_bench
+#include <time.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -37,6 +39,13 @@ constexpr std::array<std::string_view, 6> behaviors = {
     "注文の重複は一件にまとめられる",
     "works",
 };
+
+// CPU time of this thread, which a busy shared machine does not inflate as much as wall time.
+double thread_cpu_milliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 std::string model_name(std::size_t i) {
     return "model_" + std::to_string(i);
@@ -146,21 +155,28 @@ int main() {
     const rules::SelectedRuleMap selected = rules::selected_rule_map(selection);
 
     constexpr int rounds = 7;
-    std::array<double, rounds> milliseconds{};
+    std::array<double, rounds> wall{};
+    std::array<double, rounds> cpu{};
     std::size_t fault_count = 0;
-    for (double& elapsed : milliseconds) {
+    for (int round = 0; round < rounds; ++round) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpu_start = thread_cpu_milliseconds();
         const auto faults = rules::_helpers::sql_test_policy::evaluate_project(selected, request);
-        elapsed =
+        cpu[round] = thread_cpu_milliseconds() - cpu_start;
+        wall[round] =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
         fault_count = faults ? faults->size() : 0;
     }
-    std::ranges::sort(milliseconds);
-    std::printf("%zu blocks, %zu scenarios, %zu resources, %zu declarations, %zu rules\n",
-                request.sql_tests.size(), request.sql_scenarios.size(),
-                request.scope_index.resources.size(), request.scope_index.declarations.size(),
-                selection.size());
-    std::printf("evaluate_project: best %.1f ms, median %.1f ms, worst %.1f ms (%zu faults)\n",
-                milliseconds.front(), milliseconds[rounds / 2], milliseconds.back(), fault_count);
+    std::ranges::sort(wall);
+    std::ranges::sort(cpu);
+    std::printf(
+        "%zu blocks, %zu scenarios, %zu resources, %zu declarations, %zu rules, %zu faults\n",
+        request.sql_tests.size(), request.sql_scenarios.size(),
+        request.scope_index.resources.size(), request.scope_index.declarations.size(),
+        selection.size(), fault_count);
+    std::printf("evaluate_project wall: best %.1f ms, median %.1f ms, worst %.1f ms\n",
+                wall.front(), wall[rounds / 2], wall.back());
+    std::printf("evaluate_project CPU:  best %.1f ms, median %.1f ms, worst %.1f ms\n", cpu.front(),
+                cpu[rounds / 2], cpu.back());
 }

@@ -62,7 +62,7 @@ std::expected<std::vector<models::Fault>, std::string> evaluate_project(
 
     std::optional<ScopeLookup> lookup;
     if (mirroring != nullptr || structured_names != nullptr) {
-        lookup.emplace(request.scope_index);
+        lookup.emplace(request.scope_index, request.sql_tests);
         facts.model_parents.reserve(facts.blocks.size());
         for (const models::SqlTestFact* block : facts.blocks) {
             if (block->mode == models::SqlTestMode::Model) {

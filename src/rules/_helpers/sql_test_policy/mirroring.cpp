@@ -90,43 +90,72 @@ std::string join_components(const Components& components) {
     return joined;
 }
 
-ScopeLookup::ScopeLookup(const models::ScopeIndexFacts& index) : index_(&index) {
-    // Sized up front: growing a map of 100,000 names rehashes it over and over.
-    const auto models_in_index = std::ranges::count(index.resources, models::ResourceKind::Model,
-                                                    &models::ScopeResource::kind);
-    models_.reserve(static_cast<std::size_t>(models_in_index));
-    functions_.reserve(index.resources.size() - static_cast<std::size_t>(models_in_index));
-    macros_.reserve(index.declarations.size());
-    // try_emplace keeps the first index of a name: the first entry in request order wins.
+ScopeLookup::ScopeLookup(const models::ScopeIndexFacts& index,
+                         std::span<const models::SqlTestFact> blocks)
+    : index_(&index) {
+    // Only the names some block asks for are kept: a project lists far more resources than its
+    // tests name, and a small map stays in cache while the index is scanned.
+    for (const models::SqlTestFact& block : blocks) {
+        switch (block.mode) {
+            case models::SqlTestMode::Model:
+                for (const std::string& target : block.target_model_names) {
+                    models_.try_emplace(target, unresolved);
+                }
+                break;
+            case models::SqlTestMode::Udf:
+            case models::SqlTestMode::TableFn:
+                for (const models::TestedResource& tested : block.tested_resources) {
+                    functions_.try_emplace(tested.name, unresolved);
+                }
+                break;
+            case models::SqlTestMode::Macro:
+                for (const models::TestedResource& tested : block.tested_resources) {
+                    macros_.try_emplace(tested.name, unresolved);
+                }
+                break;
+        }
+    }
+    // The first entry of a name in request order wins.
+    const auto resolve = [](FirstByName& wanted, std::string_view name, std::size_t at) {
+        const auto found = wanted.find(name);
+        if (found != wanted.end() && found->second == unresolved) {
+            found->second = at;
+        }
+    };
     for (std::size_t i = 0; i < index.resources.size(); ++i) {
         const models::ScopeResource& resource = index.resources[i];
         if (resource.kind == models::ResourceKind::Model) {
-            models_.try_emplace(resource.name, i);
+            resolve(models_, resource.name, i);
         } else if (resource.kind == models::ResourceKind::Function) {
-            functions_.try_emplace(resource.name, i);
+            resolve(functions_, resource.name, i);
         }
     }
     for (std::size_t i = 0; i < index.declarations.size(); ++i) {
         const models::ScopeDeclaration& declaration = index.declarations[i];
         if (declaration.kind == models::DeclarationKind::Macro) {
-            macros_.try_emplace(declaration.name, i);
+            resolve(macros_, declaration.name, i);
         }
     }
 }
 
+std::size_t ScopeLookup::first(const FirstByName& names, std::string_view name) {
+    const auto found = names.find(name);
+    return found == names.end() ? unresolved : found->second;
+}
+
 const models::ScopeResource* ScopeLookup::model(std::string_view name) const {
-    const auto found = models_.find(name);
-    return found == models_.end() ? nullptr : &index_->resources[found->second];
+    const std::size_t at = first(models_, name);
+    return at == unresolved ? nullptr : &index_->resources[at];
 }
 
 const models::ScopeResource* ScopeLookup::function(std::string_view name) const {
-    const auto found = functions_.find(name);
-    return found == functions_.end() ? nullptr : &index_->resources[found->second];
+    const std::size_t at = first(functions_, name);
+    return at == unresolved ? nullptr : &index_->resources[at];
 }
 
 const models::ScopeDeclaration* ScopeLookup::macro(std::string_view name) const {
-    const auto found = macros_.find(name);
-    return found == macros_.end() ? nullptr : &index_->declarations[found->second];
+    const std::size_t at = first(macros_, name);
+    return at == unresolved ? nullptr : &index_->declarations[at];
 }
 
 std::optional<std::vector<Components>> target_parents(const ScopeLookup& lookup,

@@ -3,7 +3,7 @@
 // look-ups from a tested name to the first resource or declaration of that name in the scope
 // metadata index.
 //
-//   ScopeLookup lookup(request.scope_index);
+//   ScopeLookup lookup(request.scope_index, request.sql_tests);
 //   auto parents = target_parents(lookup, block);          // model tests
 //   auto expected = direct_expected_parent(lists);         // function and macro tests
 #pragma once
@@ -46,18 +46,24 @@ using Components = std::vector<std::string_view>;
 // The components joined with "/".
 [[nodiscard]] std::string join_components(const Components& components);
 
-// The first model resource, function resource and macro declaration of each name, in request
-// order. The maps view the index's names, so the index must outlive the lookup.
+// The first model resource, function resource and macro declaration (in request order) of each
+// name that the blocks test: model tests look up their target models, udf and table_fn tests
+// functions, macro tests macro declarations, whatever kind a tested resource is written with.
+// The maps view the names of the index and the blocks, so both must outlive the lookup.
 class ScopeLookup {
   public:
-    explicit ScopeLookup(const models::ScopeIndexFacts& index);
+    ScopeLookup(const models::ScopeIndexFacts& index, std::span<const models::SqlTestFact> blocks);
 
+    // Null for a name that no block tests or that the index does not list with that kind.
     [[nodiscard]] const models::ScopeResource* model(std::string_view name) const;
     [[nodiscard]] const models::ScopeResource* function(std::string_view name) const;
     [[nodiscard]] const models::ScopeDeclaration* macro(std::string_view name) const;
 
   private:
     using FirstByName = std::unordered_map<std::string_view, std::size_t>;
+    static constexpr std::size_t unresolved = static_cast<std::size_t>(-1);
+
+    [[nodiscard]] static std::size_t first(const FirstByName& names, std::string_view name);
 
     const models::ScopeIndexFacts* index_;
     FirstByName models_;

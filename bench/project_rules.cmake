@@ -1,0 +1,2 @@
+add_executable(project_rules_bench ${CMAKE_CURRENT_SOURCE_DIR}/project_rules_bench.cpp)
+target_link_libraries(project_rules_bench PRIVATE vesk_options vesk_rules)

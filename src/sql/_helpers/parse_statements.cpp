@@ -248,8 +248,11 @@ bool Parser::parenthesis_opens_query(std::size_t ahead) const {
 }
 
 void* Parser::allocate_chunk(std::size_t size, std::size_t alignment) {
-    // Chunks grow with the tree, from 8 KiB up to 1 MiB; a larger request gets its own.
-    const std::size_t next = std::clamp<std::size_t>(chunk_size_ * 2, 8192, 1 << 20);
+    // Chunks grow with the tree, from about four times the text (at least 8 KiB) up to 1 MiB;
+    // a larger request gets its own.
+    const std::size_t first = std::max<std::size_t>(8192, source_.size() * 4);
+    const std::size_t next =
+        std::min<std::size_t>(chunk_size_ == 0 ? first : chunk_size_ * 2, 1 << 20);
     const std::size_t wanted = std::max(next, size + alignment);
     chunk_ = static_cast<std::byte*>(arena_.allocate(wanted, alignof(std::max_align_t)));
     chunk_size_ = wanted;
@@ -354,8 +357,7 @@ std::expected<ParsedSql, ParseError> parse_sql(std::string_view text) {
         return std::unexpected(std::move(tokens.error()));
     }
     ParsedSql parsed;
-    parsed.arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>(
-        std::max<std::size_t>(4096, text.size() * 2));
+    parsed.arena_ = std::make_unique<_helpers::TreeArena>();
     if (!text.empty()) {
         char* copy = static_cast<char*>(parsed.arena_->allocate(text.size(), 1));
         std::memcpy(copy, text.data(), text.size());

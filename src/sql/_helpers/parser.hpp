@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "sql/_helpers/memory.hpp"
 #include "sql/ast.hpp"
 #include "sql/errors.hpp"
 #include "sql/main.hpp"
@@ -256,9 +257,8 @@ class Parser {
     std::byte* chunk_ = nullptr;
     std::size_t chunk_size_ = 0;
     std::size_t chunk_used_ = 0;
-    // Lists under construction live here; most parses never leave the inline buffer.
-    std::array<std::byte, 16384> scratch_buffer_;
-    std::pmr::monotonic_buffer_resource scratch_{scratch_buffer_.data(), scratch_buffer_.size()};
+    // Lists under construction live here; most parses never leave its inline buffer.
+    ScratchResource scratch_;
     std::size_t position_ = 0;
     int depth_ = 0;
     // A ">>" token read as two closing ">" of nested type arguments leaves one pending.

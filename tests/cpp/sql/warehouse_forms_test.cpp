@@ -165,6 +165,58 @@ TEST(WarehouseForms, ParseIntoKnownKindsAndRenderToAFixedPoint) {
     }
 }
 
+// The facts rules read from the new forms: kinds, names and where each starts.
+TEST(WarehouseForms, TreeFactsCarryTheirPositions) {
+    auto parsed = parse_one_query(
+        "SELECT window,\n"
+        "  t.1 AS e,\n"
+        "  INTERVAL n DAY AS i\n"
+        "FROM t LATERAL VIEW explode(a) x AS c\n"
+        "ASOF LEFT JOIN u MATCH_CONDITION (t.ts >= u.ts) ON t.k = u.k");
+    ASSERT_NE(parsed.query, nullptr) << parsed.error;
+    const Select* select = root_select(parsed.query);
+    ASSERT_EQ(select->projection.size(), 3u);
+
+    const auto* window = node_cast<Identifier>(select->projection[0].expr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->name.text, "window");
+    EXPECT_EQ(window->position, (Position{1, 8}));
+
+    const auto* element = node_cast<FieldAccess>(select->projection[1].expr);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->position, (Position{2, 3}));
+    EXPECT_EQ(element->field.text, "1");
+    EXPECT_EQ(element->field.position, (Position{2, 5}));
+
+    const auto* interval = node_cast<Interval>(select->projection[2].expr);
+    ASSERT_NE(interval, nullptr);
+    EXPECT_EQ(interval->position, (Position{3, 3}));
+    EXPECT_EQ(interval->unit, "DAY");
+    EXPECT_NE(node_cast<Identifier>(interval->value), nullptr);
+
+    ASSERT_EQ(select->from.size(), 1u);
+    const auto& joins = select->from[0].joins;
+    ASSERT_EQ(joins.size(), 2u);
+    EXPECT_EQ(joins[0].op, JoinOperator::LateralView);
+    EXPECT_EQ(joins[0].position, (Position{4, 8}));
+    EXPECT_EQ(joins[0].constraint, JoinConstraint::None);
+    const auto* generator = node_cast<TableRef>(joins[0].relation);
+    ASSERT_NE(generator, nullptr);
+    EXPECT_EQ(name_text(generator->name), "explode");
+    EXPECT_EQ(generator->position, (Position{4, 21}));
+    EXPECT_TRUE(generator->has_args);
+    ASSERT_TRUE(generator->alias.has_value());
+    EXPECT_EQ(generator->alias->name.text, "x");
+    EXPECT_EQ(name_text(generator->alias->columns), "c");
+
+    EXPECT_EQ(joins[1].op, JoinOperator::AsOfLeft);
+    EXPECT_EQ(joins[1].position, (Position{5, 1}));
+    EXPECT_EQ(joins[1].constraint, JoinConstraint::On);
+    EXPECT_NE(joins[1].match_condition, nullptr);
+    EXPECT_TRUE(takes_constraint(JoinOperator::AsOfLeft));
+    EXPECT_FALSE(takes_constraint(JoinOperator::LateralView));
+}
+
 struct NumberCase {
     std::string_view name;
     std::string_view sql;

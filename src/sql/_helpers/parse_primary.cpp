@@ -393,12 +393,22 @@ const Node* Parser::parse_interval() {
 
 // INTERVAL expr unit, the value being any expression (INTERVAL days DAY). INTERVAL is also a
 // common column name, so when no unit follows the value the word is read as a name after all.
+// Each such trial may read its value twice, so only a few of them nest; deeper ones read the
+// word as a name at once, which keeps the work linear in the text.
 const Node* Parser::parse_interval_of_expression(bool& handled) {
+    handled = false;
+    if (interval_trials_ >= kMaxIntervalTrials) {
+        return nullptr;
+    }
     const std::size_t start = position_;
+    const int pending_close_angles = pending_close_angles_;
     const Position at_position = peek().position;
     advance();  // INTERVAL
+    ++interval_trials_;
     const Node* value = parse_expr(Precedence::Unary);
+    --interval_trials_;
     if (value != nullptr && at(TokenKind::Word) && is_interval_unit(text_of(peek()))) {
+        handled = true;
         auto* interval = make<Interval>(at_position);
         interval->value = value;
         interval->unit = text_of(peek());
@@ -406,8 +416,8 @@ const Node* Parser::parse_interval_of_expression(bool& handled) {
         return interval;
     }
     position_ = start;
+    pending_close_angles_ = pending_close_angles;
     error_.reset();
-    handled = false;
     return nullptr;
 }
 

@@ -187,8 +187,8 @@ bool Parser::parse_select_item(SelectItem& item) {
         item.kind = SelectItemKind::Aliased;
         item.alias = take_ident();
     } else if (at_name()) {
-        if (const std::string_view form = clickhouse_form(); !form.empty()) {
-            refuse_clickhouse(form);
+        if (clickhouse_form() == "SETTINGS") {
+            refuse_clickhouse("SETTINGS");
             return false;
         }
         item.kind = SelectItemKind::Aliased;

@@ -265,6 +265,9 @@ class Parser {
     int pending_close_angles_ = 0;
     // Inside [lower:upper] a colon separates the bounds rather than starting a path.
     bool colon_is_slice_ = false;
+    // INTERVAL values being read on trial (see parse_interval_of_expression).
+    static constexpr int kMaxIntervalTrials = 3;
+    int interval_trials_ = 0;
     std::optional<ParseError> error_;
 };
 

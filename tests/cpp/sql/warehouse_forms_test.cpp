@@ -298,5 +298,19 @@ TEST(WarehouseForms, RefusalsNameTheFormAndWhere) {
     }
 }
 
+// INTERVAL is tried as an operator and read as a name when no unit follows; a deep run of the
+// word must not make that trial exponential.
+TEST(WarehouseForms, NestedIntervalTrialsStayBounded) {
+    std::string text = "SELECT ";
+    for (int i = 0; i < 45; ++i) {
+        text += "INTERVAL ";
+    }
+    auto parsed = parse_sql(text + "x");
+    ASSERT_FALSE(parsed.has_value());
+    EXPECT_EQ(parsed.error().message,
+              "expected end of statement, found 'INTERVAL' at line 1, column 26");
+    EXPECT_TRUE(parse_sql("SELECT INTERVAL INTERVAL x DAY DAY").has_value());
+}
+
 }  // namespace
 }  // namespace vesk::sql

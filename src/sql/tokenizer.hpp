@@ -65,7 +65,8 @@ struct Token {
 // A number is decimal (digits with single '_' between them, a fraction, an exponent), 0x
 // hexadecimal or 0b binary, kept as written. A letter, digit or '_' directly after it makes the
 // whole word an "invalid number literal" (100L, 1e5x, 0x1G), never a number and an alias. A '.'
-// directly after a name, ')' or ']' is a dot even before a digit, so t.1 is t, '.', 1.
+// directly after a name (not a reserved word), ')' or ']' is a dot even before a digit, so t.1 is
+// t, '.', 1, while THEN.5 is THEN, .5.
 [[nodiscard]] std::expected<std::vector<Token>, ParseError> tokenize(std::string_view text);
 
 }  // namespace vesk::sql

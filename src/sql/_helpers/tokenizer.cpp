@@ -201,8 +201,9 @@ class Tokenizer {
                                           std::size_t& bad_end) const;
     // Pushes the number literal at the cursor, or fails on a malformed one.
     std::optional<Failure> push_number();
-    // The previous token ends right here and is a name, ')', ']' or an element number: a '.'
-    // directly after it selects an element (t.1, t.1.2), never starts a number.
+    // The previous token ends right here and is a name (not a reserved word), ')', ']' or an
+    // element number: a '.' directly after it selects an element (t.1, t.1.2), never starts a
+    // number.
     [[nodiscard]] bool ends_operand_here() const;
     // Whether "//" starts a line comment here: only where no operand precedes it, so that no
     // operator could stand there (see tokenizer.hpp).
@@ -388,7 +389,8 @@ bool Tokenizer::ends_operand_here() const {
         return false;
     }
     switch (previous.kind) {
-        case TokenKind::Word:
+        case TokenKind::Word:  // not SELECT.5 or THEN.5
+            return !is_reserved(previous.keyword);
         case TokenKind::QuotedIdentifier:
         case TokenKind::BacktickIdentifier:
         case TokenKind::RightParen:

@@ -88,9 +88,9 @@ TEST(Tokenizer, TokenKindsAndTexts) {
          "Word:a Tilde:~ Word:b TildeStar:~* BangTilde:!~ BangTildeStar:!~* Word:c"},
         {"number literals in other bases", "0x1f 0B10 1_000 .5_5",
          "Number:0x1f Number:0B10 Number:1_000 Number:.5_5"},
-        {"a dot touching a name selects an element", "t.1.2 (x).3 a .5",
+        {"a dot touching a name selects an element", "t.1.2 (x).3 a .5 THEN.5",
          "Word:t Dot:. Number:1 Dot:. Number:2 LeftParen:( Word:x RightParen:) Dot:. Number:3 "
-         "Word:a Number:.5"},
+         "Word:a Number:.5 Word:THEN Number:.5"},
         {"// comments only where no operand precedes", "// x\nSELECT // y\n(a, // z\nb//c",
          "Word:SELECT LeftParen:( Word:a Comma:, Word:b Slash:/ Slash:/ Word:c"},
         {"NUL inside a literal is carried", "'a\0b'"sv, "String:'a\0b'"sv},

@@ -34,9 +34,9 @@ enum class Keyword : std::uint8_t {
 // The upper-case spelling; empty for Keyword::None.
 [[nodiscard]] std::string_view keyword_spelling(Keyword keyword);
 [[nodiscard]] bool is_reserved(Keyword keyword);
-// A reserved keyword that may still name a column where its own clause cannot start (the
-// Column entries of keywords.def).
-[[nodiscard]] bool may_name_column(Keyword keyword);
+// Where a keyword may be a plain name; see keywords.def.
+enum class AsName : std::uint8_t { Always, Column, ColumnSigned, Never };
+[[nodiscard]] AsName keyword_as_name(Keyword keyword);
 // The keyword spelled by `word` in any letter case, or Keyword::None.
 [[nodiscard]] Keyword find_keyword(std::string_view word);
 

@@ -122,11 +122,18 @@ std::string_view Parser::clickhouse_form() const {
 
 bool Parser::reserved_word_names_column(std::size_t ahead) const {
     const Token& word = peek(ahead);
-    if (word.kind != TokenKind::Word || !may_name_column(word.keyword)) {
+    if (word.kind != TokenKind::Word) {
+        return false;
+    }
+    const AsName as_name = keyword_as_name(word.keyword);
+    if (as_name != AsName::Column && as_name != AsName::ColumnSigned) {
         return false;
     }
     const Token& next = peek(ahead + 1);
     switch (next.kind) {
+        case TokenKind::Plus:
+        case TokenKind::Minus:
+            return as_name == AsName::ColumnSigned;
         case TokenKind::End:
         case TokenKind::Semicolon:
         case TokenKind::Comma:

@@ -119,7 +119,8 @@ class Parser {
     // The first token after a run of "(" starting at `ahead` opens a query.
     [[nodiscard]] bool parenthesis_opens_query(std::size_t ahead = 0) const;
     // A reserved word that names a column here: one of keywords.def's Column words, where the
-    // token after it cannot continue the clause the keyword would begin (window, limit) end::date).
+    // token after it cannot continue the clause the keyword would begin (window, limit) end::date
+    // end - start).
     [[nodiscard]] bool reserved_word_names_column(std::size_t ahead = 0) const;
     // The ClickHouse form that starts at the current token and that the grammar refuses
     // (ARRAY JOIN, PREWHERE, FINAL, SETTINGS, WITH FILL), or empty.

@@ -23,7 +23,7 @@ constexpr std::string_view kTokenDescriptions[] = {
 };
 
 enum Reservation : bool { Unreserved = false, Reserved = true };
-enum AsName : std::uint8_t { Always, Column, Never };
+using enum AsName;
 
 struct KeywordEntry {
     std::string_view spelling;
@@ -813,9 +813,9 @@ bool is_reserved(Keyword keyword) {
     return keyword != Keyword::None && kKeywords[static_cast<std::size_t>(keyword) - 1].reserved;
 }
 
-bool may_name_column(Keyword keyword) {
-    return keyword != Keyword::None &&
-           kKeywords[static_cast<std::size_t>(keyword) - 1].as_name == Column;
+AsName keyword_as_name(Keyword keyword) {
+    return keyword == Keyword::None ? Always
+                                    : kKeywords[static_cast<std::size_t>(keyword) - 1].as_name;
 }
 
 Keyword find_keyword(std::string_view word) {

@@ -67,6 +67,10 @@ TEST(WarehouseForms, ParseIntoKnownKindsAndRenderToAFixedPoint) {
          "SELECT f(limit) FROM t"},
         {"end before ::", "select end::date from t", "Cast Identifier:end",
          "SELECT end::date FROM t"},
+        {"end and window before a sign", "select end - start, window + 1 from t",
+         "BinaryOperation Identifier:end Identifier:start BinaryOperation Identifier:window "
+         "Literal:1",
+         "SELECT end - start, window + 1 FROM t"},
         {"qualified keyword names", "select t.window, t.end, window.x from t",
          "CompoundIdentifier:t.window CompoundIdentifier:t.end CompoundIdentifier:window.x",
          "SELECT t.window, t.end, window.x FROM t"},
@@ -296,6 +300,15 @@ TEST(WarehouseForms, RefusalsNameTheFormAndWhere) {
         ASSERT_FALSE(parsed.has_value()) << c.name;
         EXPECT_EQ(parsed.error().message, c.message) << c.name;
     }
+}
+
+// Where a keyword could still begin its clause, the clause it begins stays: after a trailing
+// comma, LIMIT -1 is a limit, not limit - 1.
+TEST(WarehouseForms, AmbiguousKeywordNamesKeepTheirClause) {
+    auto parsed = parse_one_query("SELECT a, LIMIT -1");
+    ASSERT_NE(parsed.query, nullptr) << parsed.error;
+    EXPECT_EQ(root_select(parsed.query)->projection.size(), 1u);
+    EXPECT_EQ(shape(parsed.query->limit), "(- 1)");
 }
 
 // INTERVAL is tried as an operator and read as a name when no unit follows; a deep run of the

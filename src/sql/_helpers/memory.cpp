@@ -29,11 +29,14 @@ void* TreeArena::do_allocate(std::size_t bytes, std::size_t alignment) {
     return raw + kHeader;
 }
 
-void* ScratchResource::do_allocate(std::size_t bytes, std::size_t alignment) {
-    if (bytes >= kLargeBlock) {
-        return ::operator new (bytes, std::align_val_t{alignment});
-    }
-    return small_.allocate(bytes, alignment);
+void* ScratchResource::allocate_large(std::size_t bytes, std::size_t alignment) {
+    return ::operator new (bytes, std::align_val_t{alignment});
+}
+
+void* ScratchResource::allocate_chunk(std::size_t bytes, std::size_t alignment) {
+    chunk_ = static_cast<std::byte*>(small_chunks_.allocate(kChunk, alignof(std::max_align_t)));
+    used_ = 0;
+    return do_allocate(bytes, alignment);
 }
 
 void ScratchResource::do_deallocate(void* block, std::size_t bytes, std::size_t alignment) {

@@ -41,15 +41,31 @@ class ScratchResource final : public std::pmr::memory_resource {
   private:
     // Blocks from this size up are the heap's, freed when given back.
     static constexpr std::size_t kLargeBlock = 2048;
+    static constexpr std::size_t kChunk = 16384;
 
-    void* do_allocate(std::size_t bytes, std::size_t alignment) override;
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        if (bytes >= kLargeBlock) {
+            return allocate_large(bytes, alignment);
+        }
+        const std::size_t start = (used_ + alignment - 1) & ~(alignment - 1);
+        if (start + bytes <= kChunk) {
+            used_ = start + bytes;
+            return chunk_ + start;
+        }
+        return allocate_chunk(bytes, alignment);
+    }
     void do_deallocate(void* block, std::size_t bytes, std::size_t alignment) override;
     [[nodiscard]] bool do_is_equal(const memory_resource& other) const noexcept override {
         return this == &other;
     }
+    static void* allocate_large(std::size_t bytes, std::size_t alignment);
+    void* allocate_chunk(std::size_t bytes, std::size_t alignment);
 
-    std::array<std::byte, 16384> buffer_;
-    std::pmr::monotonic_buffer_resource small_{buffer_.data(), buffer_.size()};
+    // Small blocks: the inline buffer first, then chunks that live as long as the parser.
+    alignas(std::max_align_t) std::array<std::byte, kChunk> buffer_;
+    std::byte* chunk_ = buffer_.data();
+    std::size_t used_ = 0;
+    TreeArena small_chunks_;
 };
 
 }  // namespace vesk::sql::_helpers

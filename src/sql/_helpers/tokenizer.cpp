@@ -149,6 +149,16 @@ bool is_digit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
 
+// Bytes that end a run of digits as a whole number: no fraction, exponent, base prefix, digit
+// separator or letter can follow.
+constexpr std::array<bool, 256> kPlainNumberEnd = [] {
+    std::array<bool, 256> ends{};
+    for (const char c : std::string_view(" \t\n\r,;()[]+-*/%=<>|:!")) {
+        ends[static_cast<unsigned char>(c)] = true;
+    }
+    return ends;
+}();
+
 struct Failure {
     ParseError error;
     bool unterminated_string = false;
@@ -359,6 +369,16 @@ std::optional<std::size_t> Tokenizer::number_end(std::size_t from, bool integer_
 }
 
 std::optional<Failure> Tokenizer::push_number() {
+    // Most numbers are a few digits followed by a blank, a comma or a parenthesis.
+    std::size_t digits_end = at_;
+    while (digits_end < text_.size() && is_digit(static_cast<unsigned char>(text_[digits_end]))) {
+        ++digits_end;
+    }
+    if (digits_end > at_ && (digits_end == text_.size() ||
+                             kPlainNumberEnd[static_cast<unsigned char>(text_[digits_end])])) {
+        push_ascii(TokenKind::Number, digits_end);
+        return std::nullopt;
+    }
     const bool integer_only =
         count_ > 0 && out_[count_ - 1].kind == TokenKind::Dot && out_[count_ - 1].end == at_;
     std::size_t bad_end = at_;

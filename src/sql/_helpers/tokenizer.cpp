@@ -369,16 +369,6 @@ std::optional<std::size_t> Tokenizer::number_end(std::size_t from, bool integer_
 }
 
 std::optional<Failure> Tokenizer::push_number() {
-    // Most numbers are a few digits followed by a blank, a comma or a parenthesis.
-    std::size_t digits_end = at_;
-    while (digits_end < text_.size() && is_digit(static_cast<unsigned char>(text_[digits_end]))) {
-        ++digits_end;
-    }
-    if (digits_end > at_ && (digits_end == text_.size() ||
-                             kPlainNumberEnd[static_cast<unsigned char>(text_[digits_end])])) {
-        push_ascii(TokenKind::Number, digits_end);
-        return std::nullopt;
-    }
     const bool integer_only =
         count_ > 0 && out_[count_ - 1].kind == TokenKind::Dot && out_[count_ - 1].end == at_;
     std::size_t bad_end = at_;
@@ -728,7 +718,14 @@ std::optional<Failure> Tokenizer::run() {
         }
 
         if (is_digit(c)) {
-            if (auto failure = push_number()) {
+            // Most numbers are a few digits followed by a blank, a comma or a parenthesis.
+            std::size_t digits_end = at_ + 1;
+            while (digits_end < n && is_digit(static_cast<unsigned char>(text_[digits_end]))) {
+                ++digits_end;
+            }
+            if (digits_end == n || kPlainNumberEnd[static_cast<unsigned char>(text_[digits_end])]) {
+                push_ascii(TokenKind::Number, digits_end);
+            } else if (auto failure = push_number()) {
                 return failure;
             }
             continue;

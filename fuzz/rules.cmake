@@ -1,2 +1,8 @@
 vesk_add_fuzzer(selected_codes_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/selected_codes_fuzz.cpp
                 DEPS vesk_rules)
+
+# The model-name, layer, reference, join and column-name checks through evaluate_model, with
+# any bytes as the model's name, path and SQL.
+vesk_add_fuzzer(evaluate_model_names_fuzz
+                SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/evaluate_model_names_fuzz.cpp DEPS vesk_rules
+                SEEDS ${VESK_SOURCE_ROOT}/tests/cpp/sql/models)

@@ -20,8 +20,8 @@ namespace vesk::rules::_helpers::evaluation {
 
 namespace {
 
-// The reference kind of a model-to-model reference, compared as bytes; every other kind ("source",
-// "", "Ref") names a source.
+// The kind of a reference to another model, compared as bytes; every other kind ("source", "",
+// "Ref") names a source.
 constexpr std::string_view model_reference = "ref";
 
 // The directories of a project-relative path: its "/"-separated pieces without the last one
@@ -43,11 +43,9 @@ bool holds_run(std::span<const std::string_view> components,
 
 std::string joined(std::span<const std::string_view> parts, std::string_view separator) {
     std::string text;
-    for (std::string_view part : parts) {
-        if (!text.empty()) {
-            text += separator;
-        }
-        text += part;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        text += i == 0 ? "" : separator;
+        text += parts[i];
     }
     return text;
 }
@@ -190,8 +188,10 @@ void source_token_policy(Context& context) {
     }
     const models::Model& model = context.model;
     const models::VeskConfig& config = context.config;
+    // The tokens view the name's parts and the references, so both live to the end.
+    const std::optional<NameParts> name = parse_name(model.name);
     std::vector<std::string_view> tokens;
-    if (const std::optional<NameParts> name = parse_name(model.name); name && name->source) {
+    if (name && name->source) {
         tokens.push_back(*name->source);
     }
     for (const models::Reference& reference : model.references) {

@@ -58,7 +58,7 @@ class Comparisons final : public sql::ExpressionVisitor {
     void finish();
 
   private:
-    // How many entries of each list, and how many string literal nodes, came before a node.
+    // How many entries of each list, and how many string literal nodes, the walk had met.
     struct Counts {
         std::size_t identifiers = 0;
         std::size_t string_values = 0;
@@ -66,21 +66,28 @@ class Comparisons final : public sql::ExpressionVisitor {
         std::size_t columns = 0;
         std::size_t string_literals = 0;
     };
-    // A comparison met but not yet turned into a fact: its node index, that of its right
-    // operand and the index just past its subtree.
+    // A comparison met but not yet turned into a fact: the counts at its node, at its right
+    // operand and past its subtree, and the index of the node past its subtree.
     struct Open {
-        const sql::Node* node = nullptr;
-        std::size_t at = 0;
-        std::size_t right_at = 0;
+        const sql::BinaryOperation* node = nullptr;
+        Counts first;
+        Counts right;
+        Counts last;
         std::size_t end = 0;
+        bool right_seen = false;
+        bool last_seen = false;
     };
 
-    std::shared_ptr<ComparisonValues> values_;
+    [[nodiscard]] Counts counts() const;
+
+    std::shared_ptr<const SourceContext> context_;
+    std::shared_ptr<ComparisonValues> values_;  // made at the first comparison
     std::vector<ComparisonFact>& out_;
-    std::vector<Counts> counts_;  // one per node met, then one for the end
+    std::size_t visited_ = 0;
     std::size_t string_literals_ = 0;
     std::vector<Open> open_;
     std::vector<std::size_t> awaiting_right_;  // indexes into open_, innermost last
+    std::vector<std::size_t> awaiting_end_;    // indexes into open_, nearest end last
 };
 
 class CaseComparisons final : public sql::ExpressionVisitor {

@@ -136,6 +136,8 @@ TEST(StaticBoolean, ConstantConditions) {
         {"a fraction against an integer", "1.0 = 1", "undetermined"},
         {"an exponent", "1e3 = 1000", "undetermined"},
         {"columns", "x = x", "undetermined"},
+        {"other columns", "x = y", "undetermined"},
+        {"an integer against a fraction", "1 = 1.0", "undetermined"},
         {"booleans are not ordered", "TRUE < FALSE", "undetermined"},
         {"a number against a boolean", "1 = TRUE", "undetermined"},
         {"two signs are not one integer", "- -5 = 5", "undetermined"},

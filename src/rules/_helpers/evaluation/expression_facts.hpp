@@ -118,13 +118,15 @@ struct EntryRange {
 // One comparison (=, <>, <, >, <=, >=) found in a model query. How a consumer reads it:
 // - `position`: the start of the comparison (its left operand); always set.
 // - `string_values()`, `numeric_values()`: lists in walk order, repeats kept; iterate them.
-// - `identifiers()`: the identifier texts in walk order with repeats; the set of the facts'
-//   model is `identifier_set()`. For "some identifier is in S" ask an `EntryQuestion`.
+// - `identifiers()`: the identifier texts in walk order with repeats; as an ordered set
+//   `identifier_set()`. For "some identifier is in S" ask an `EntryQuestion`.
 // - `wrapped_columns()`: the column references inside the operands that are not themselves a
 //   (parenthesized) column, in walk order with repeats; as a set `wrapped_column_set()`.
 // - `wrapped_string`: an operand that is not itself a (parenthesized) string literal holds one.
 // - `source_relations()`, `single_source()`: the SELECT's source side.
-// Copying a fact is cheap: it shares its walk's values.
+// Copying a fact is cheap: it shares its walk's values. Reading whole slices of every fact
+// costs the sum of their lengths, which for a chain of n nested comparisons is n^2 / 2; a
+// check that asks the same question of all facts uses an `EntryQuestion` instead.
 class ComparisonFact {
   public:
     std::optional<Position> position;

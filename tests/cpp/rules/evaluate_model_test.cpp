@@ -95,24 +95,31 @@ class Rules {
   public:
     explicit Rules(const std::vector<std::string>& codes) {
         for (const std::string& code : codes) {
-            const auto found = std::find_if(rules_.begin(), rules_.end(),
-                                            [&](const auto& rule) { return rule.code == code; });
-            if (found == rules_.end()) {
-                ADD_FAILURE() << "not a built-in code: " << code;
-                continue;
+            if (const models::RuleMetadata* rule = find(code)) {
+                selection_.push_back(rule);
             }
-            selection_.push_back(&*found);
         }
     }
 
     [[nodiscard]] SelectedRuleMap selected() const { return selected_rule_map(selection_); }
 
-    [[nodiscard]] const models::RuleMetadata& rule(std::string_view code) const {
-        return *std::find_if(rules_.begin(), rules_.end(),
-                             [&](const auto& rule) { return rule.code == code; });
+    [[nodiscard]] std::string remediation(std::string_view code) const {
+        const models::RuleMetadata* rule = find(code);
+        return rule == nullptr ? std::string() : rule->remediation;
     }
 
   private:
+    // A code that is not built in fails the test.
+    [[nodiscard]] const models::RuleMetadata* find(std::string_view code) const {
+        for (const models::RuleMetadata& rule : rules_) {
+            if (rule.code == code) {
+                return &rule;
+            }
+        }
+        ADD_FAILURE() << "not a built-in code: " << code;
+        return nullptr;
+    }
+
     std::vector<models::RuleMetadata> rules_ = catalogue();
     Selection selection_;
 };
@@ -150,7 +157,7 @@ TEST(EvaluateModel, StructureFixtures) {
         std::vector<models::Fault> expected;
         for (const ExpectedFault& e : c.faults) {
             expected.push_back({e.code, c.relative_path, e.line, e.column, e.message,
-                                e.remediation.value_or(rules.rule(e.code).remediation)});
+                                e.remediation.value_or(rules.remediation(e.code))});
         }
         EXPECT_EQ(shown(result), json::write_compact(expected));
     }

@@ -8,3 +8,9 @@ vesk_add_fuzzer(evaluate_model_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/evaluate
                 DEPS vesk_rules SEEDS ${VESK_SOURCE_ROOT}/tests/cpp/sql/models)
 vesk_add_fuzzer(project_rules_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/project_rules_fuzz.cpp
                 DEPS vesk_rules)
+
+# The model-name, layer, reference, join and column-name checks through evaluate_model, with
+# any bytes as the model's name, path and SQL.
+vesk_add_fuzzer(evaluate_model_names_fuzz
+                SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/evaluate_model_names_fuzz.cpp DEPS vesk_rules
+                SEEDS ${VESK_SOURCE_ROOT}/tests/cpp/sql/models)

@@ -11,6 +11,13 @@ const std::vector<const sql::Query*>& Context::all_queries() {
     return *all_queries_;
 }
 
+const std::optional<NameParts>& Context::name_parts() {
+    if (!name_parts_) {
+        name_parts_ = parse_name(model.name);
+    }
+    return *name_parts_;
+}
+
 const std::vector<SelectFacts>& Context::select_facts() {
     if (!select_facts_) {
         select_facts_ = evaluation::select_facts(query);

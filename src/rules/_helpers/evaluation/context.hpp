@@ -14,6 +14,7 @@
 #include "models/configuration/config.hpp"
 #include "models/evaluate_request.hpp"
 #include "models/model.hpp"
+#include "rules/_helpers/evaluation/model_name.hpp"
 #include "rules/_helpers/evaluation/query_facts.hpp"
 #include "rules/models.hpp"
 #include "sql/ast.hpp"
@@ -56,6 +57,8 @@ class Context {
 
     // The collected queries of the model query, in collection order.
     [[nodiscard]] const std::vector<const sql::Query*>& all_queries();
+    // The parts of the model's name, or nothing when the name breaks the grammar.
+    [[nodiscard]] const std::optional<NameParts>& name_parts();
     // One SelectFacts per collected query with a root SELECT, in collection order.
     [[nodiscard]] const std::vector<SelectFacts>& select_facts();
     // Whether the model only passes one dependency through (`is_passthrough`).
@@ -63,6 +66,7 @@ class Context {
 
   private:
     std::optional<std::vector<const sql::Query*>> all_queries_;
+    std::optional<std::optional<NameParts>> name_parts_;
     std::optional<std::vector<SelectFacts>> select_facts_;
     std::optional<bool> passthrough_;
 };

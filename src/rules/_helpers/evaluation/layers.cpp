@@ -75,7 +75,7 @@ void forward_only_references(Context& context) {
     if (rule == nullptr) {
         return;
     }
-    const std::optional<NameParts> name = parse_name(context.model.name);
+    const std::optional<NameParts>& name = context.name_parts();
     if (!name) {
         return;
     }
@@ -128,7 +128,7 @@ void model_name_grammar(Context& context) {
     }
     const models::Model& model = context.model;
     const std::vector<std::string>& domains = context.config.domains;
-    if (const std::optional<NameParts> name = parse_name(model.name)) {
+    if (const std::optional<NameParts>& name = context.name_parts()) {
         if (domains.empty() || std::ranges::find(domains, name->domain) != domains.end()) {
             return;
         }
@@ -162,7 +162,7 @@ void folder_layer(Context& context) {
     if (rule == nullptr) {
         return;
     }
-    const std::optional<NameParts> name = parse_name(context.model.name);
+    const std::optional<NameParts>& name = context.name_parts();
     if (!name) {
         return;
     }
@@ -188,8 +188,8 @@ void source_token_policy(Context& context) {
     }
     const models::Model& model = context.model;
     const models::VeskConfig& config = context.config;
-    // The tokens view the name's parts and the references, so both live to the end.
-    const std::optional<NameParts> name = parse_name(model.name);
+    // The tokens view the name's parts and the references, which outlive this check.
+    const std::optional<NameParts>& name = context.name_parts();
     std::vector<std::string_view> tokens;
     if (name && name->source) {
         tokens.push_back(*name->source);

@@ -14,7 +14,7 @@ void view_marker(Context& context) {
     if (rule == nullptr) {
         return;
     }
-    const std::optional<NameParts> name = parse_name(context.model.name);
+    const std::optional<NameParts>& name = context.name_parts();
     if (!name) {
         return;
     }

@@ -83,13 +83,10 @@ def test_concurrent_evaluations_share_one_cache(tmp_path):
     for index, process, out in workers:
         code = process.wait(timeout=300)
         lines = out.read_text().splitlines() if out.exists() else []
-        if index in victims:
-            complete = lines if code != 0 else lines
-        else:
+        if index not in victims:
             assert code == 0, index
             assert len(lines) == EVALUATIONS
-            complete = lines
-        for line in complete:
+        for line in lines:
             try:
                 response = json.loads(line)
             except json.JSONDecodeError:

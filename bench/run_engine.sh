@@ -12,7 +12,7 @@ cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESK_BUILD_BENCH
       -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_MODULE=OFF >/dev/null
 cmake --build build/bench --target engine_bench -j 3 >/dev/null
 
-for models in "${@:-2000 20000}"; do
+for models in ${@:-2000 20000}; do
     for given in "" "--given-fingerprint"; do
         dir="$out/n$models${given:+-given}"
         rm -rf "$dir"

@@ -101,7 +101,7 @@ def test_concurrent_evaluations_share_one_cache(tmp_path):
         if entry.suffix == ".json":
             text = entry.read_text()
             envelope = json.loads(text)
-            assert list(envelope) == ["faults", "identity", "schema"]
+            assert list(envelope) == ["identity", "schema", "value"]
             assert json.dumps(envelope, sort_keys=True, separators=(",", ":"),
                               ensure_ascii=False) == text
 

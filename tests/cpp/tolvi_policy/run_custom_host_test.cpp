@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "host_process_fixture.hpp"
+#include "support/host_process_fixture.hpp"
 #include "json/main.hpp"
 
 // The typed payload these tests read back: a small record of their own.

@@ -7,6 +7,10 @@
 
 namespace vesk::engine::_helpers::evaluation {
 
+tolvi_policy::lifecycle::HostDuration host_time_limit(std::uint64_t timeout_millis) {
+    return {timeout_millis / 1000, static_cast<std::uint32_t>(timeout_millis % 1000) * 1'000'000u};
+}
+
 std::expected<std::vector<models::Fault>, std::string> evaluate_custom_rules(
     const models::EvaluateRequest& request, const rules::SelectedRuleMap& selected) {
     namespace lifecycle = tolvi_policy::lifecycle;
@@ -35,10 +39,7 @@ std::expected<std::vector<models::Fault>, std::string> evaluate_custom_rules(
     auto response = lifecycle::run_custom_host<std::vector<models::Fault>>(
         lifecycle::CustomHostInvocation<json::Value>{
             lifecycle::custom_host_stdout_limit, lifecycle::custom_host_stderr_limit, host.program,
-            host.arguments, host_request,
-            lifecycle::HostDuration{host.timeout_millis / 1000,
-                                    static_cast<std::uint32_t>(host.timeout_millis % 1000) *
-                                        1'000'000u}});
+            host.arguments, host_request, host_time_limit(host.timeout_millis)});
     if (!response) {
         return std::unexpected(lifecycle_error(response.error()));
     }

@@ -19,6 +19,7 @@
 #include "models/rule_metadata.hpp"
 #include "rules/_helpers/catalogue.hpp"
 #include "rules/models.hpp"
+#include "tolvi_policy/lifecycle/custom_host_models.hpp"
 #include "tolvi_policy/lifecycle/errors.hpp"
 
 namespace vesk::engine::_helpers::evaluation {
@@ -48,6 +49,9 @@ namespace vesk::engine::_helpers::evaluation {
 [[nodiscard]] std::vector<models::Fault> cached_model_faults(
     std::vector<models::Fault> cached, std::size_t position, const models::VeskConfig& config,
     const rules::SelectedRuleMap& selected, const models::EvaluateRequest& request);
+
+// A host's time limit of `timeout_millis`, split into whole seconds and nanoseconds.
+[[nodiscard]] tolvi_policy::lifecycle::HostDuration host_time_limit(std::uint64_t timeout_millis);
 
 // The faults of the selected custom rules, answered by the project's custom host: no process
 // when none is selected. The host inherits the caller's working directory, so a relative

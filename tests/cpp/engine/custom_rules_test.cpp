@@ -128,5 +128,11 @@ TEST_F(CustomRules, Failures) {
     }
 }
 
+TEST(HostTimeLimit, SplitsMillisecondsIntoSecondsAndNanoseconds) {
+    const auto limit = host_time_limit(2500);
+    EXPECT_EQ(limit.seconds, 2u);
+    EXPECT_EQ(limit.nanoseconds, 500'000'000u);
+}
+
 }  // namespace
 }  // namespace vesk::engine::_helpers::evaluation

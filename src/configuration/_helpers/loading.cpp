@@ -1,19 +1,15 @@
 #include "configuration/_helpers/loading.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <optional>
 
 #include "configuration/_helpers/toml_conversions.hpp"
 #include "configuration/_helpers/toml_parsing.hpp"
 #include "configuration/main.hpp"
+#include "files/main.hpp"
 #include "json/main.hpp"
 #include "text/fill.hpp"
-#include "text/os_error.hpp"
 #include "text/utf8.hpp"
 
 namespace vesk::configuration {
@@ -116,41 +112,11 @@ std::string project_file_path(std::string_view project_dir) {
 }
 
 std::expected<std::string, std::string> read_text_file(const std::string& path) {
-    // The path goes to the system as a C string, so a NUL byte inside it would silently name
-    // a different file.
-    if (path.find('\0') != std::string::npos) {
-        return std::unexpected(std::string("file name contained an unexpected NUL byte"));
+    auto content = files::read_to_end(path, max_project_file_bytes);
+    if (!content) {
+        return std::unexpected(content.error().text());
     }
-    // Non-blocking, so that a FIFO in the file's place cannot stall the caller.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        return std::unexpected(text::os_error_text(errno));
-    }
-    std::string content;
-    std::array<char, 65536> buffer{};
-    for (;;) {
-        // A project file in the gigabytes, or one that names an endless device, is refused
-        // before it can exhaust the memory of the calling process.
-        if (content.size() > max_project_file_bytes) {
-            ::close(fd);
-            return std::unexpected(text::os_error_text(EFBIG));
-        }
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const int error = errno;
-            ::close(fd);
-            return std::unexpected(text::os_error_text(error));
-        }
-        if (got == 0) {
-            break;
-        }
-        content.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return content;
+    return std::move(*content);
 }
 
 }  // namespace _helpers

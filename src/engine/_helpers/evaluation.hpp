@@ -1,17 +1,19 @@
-// The request engine's steps, each returning its result or one message, and the road that runs
-// them in order.
+// The request engine: the evaluation road that turns one request text into the response text,
+// and the steps it runs besides the rules: the custom-rule run, the project fingerprint, the
+// per-model cache identity, and the exceptions and ignores step that ends every evaluation.
 //
 //   auto response = evaluate_json(request_text);  // the response text, or one message
+//   auto faults = suppress_faults(request, selection, std::move(collected));
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/_helpers/cache.hpp"
 #include "models/configuration/config.hpp"
 #include "models/evaluate_request.hpp"
 #include "models/fault.hpp"
@@ -21,22 +23,74 @@
 #include "rules/models.hpp"
 #include "tolvi_policy/lifecycle/custom_host_models.hpp"
 #include "tolvi_policy/lifecycle/errors.hpp"
+#include "tolvi_policy/lifecycle/models.hpp"
 
 namespace vesk::engine::_helpers::evaluation {
 
-// --- exceptions and ignores, project fingerprint (landing separately) ---
+// ---------------------------------------------------------------------------------------------
+// Exceptions and ignores (suppression.cpp)
+//
+// The collected faults go through the lifecycle library as findings: the project's rule
+// exceptions must each keep covering a fault of a selected rule, its rule ignores drop faults
+// silently, and what is left comes back in the library's finding order.
+// ---------------------------------------------------------------------------------------------
+
+// The fault's texts moved into a finding with its line, column and remediation present (the
+// remediation also when empty). Fails when the line, then the column, does not fit in 32 bits.
+[[nodiscard]] std::expected<tolvi_policy::lifecycle::Finding, std::string> fault_to_finding(
+    models::Fault fault);
+
+// The finding's texts moved back into a fault; an absent line or column becomes 1 and an absent
+// remediation the empty text. The symbol and the warning flag are dropped.
+[[nodiscard]] models::Fault finding_to_fault(tolvi_policy::lifecycle::Finding finding);
+
+// The engine's wording of a library error: a stale exception names its code and path only,
+// every other error is "invalid vesk lifecycle: " and the library's text.
 [[nodiscard]] std::string lifecycle_error(const tolvi_policy::lifecycle::LifecycleError& error);
+
+// Applies the configuration's rule exceptions and rule ignores to `faults` and returns the
+// faults left, sorted by path, line, column, code, message and remediation. Only an exception
+// of a selected rule can be stale. Every fault is converted before the library looks at any.
 [[nodiscard]] std::expected<std::vector<models::Fault>, std::string> suppress_faults(
     const models::EvaluateRequest& request, const rules::_helpers::Selection& selection,
     std::vector<models::Fault> faults);
+
+// Every rule exception must name an existing regular file (links followed) under the project
+// directory. An absolute path, a ".." segment or a NUL byte fails without touching the disk, so
+// an exception cannot probe files outside the project.
 [[nodiscard]] std::expected<void, std::string> validate_exception_paths(
     const models::EvaluateRequest& request);
-[[nodiscard]] std::expected<std::string, std::string> fingerprint_request_facts(
-    std::string_view seed, const models::EvaluateRequest& request);
+
+// ---------------------------------------------------------------------------------------------
+// Project fingerprint (project_fingerprint.cpp)
+//
+// A seed standing for the project's files, followed by the request's public declarations and
+// SQL test facts, hashed into 64 lower-case hexadecimal characters. The seed is the request's
+// `project_fingerprint` when the caller gives one, else the digest of the policy files.
+// ---------------------------------------------------------------------------------------------
+
+// SHA-256 of `seed` followed by the compact JSON text [public_enums,public_constants,sql_tests,
+// sql_scenarios]. The models of the request play no part.
+[[nodiscard]] std::string fingerprint_request_facts(std::string_view seed,
+                                                    const models::EvaluateRequest& request);
+
+// The policy files below `project_dir` (names ending in .toml, .yaml, .yml, .sql or .py),
+// relative to it, in walk order: depth first in listing order, hidden entries included,
+// directories named "target" left out, directory links followed unless they lead back onto
+// the path walked down so far. Only regular files are kept, and names whose status cannot be
+// read, so that such a file fails when it is read.
+[[nodiscard]] std::expected<std::vector<std::string>, std::string> collect_policy_files(
+    std::string_view project_dir);
+
+// The seed is the SHA-256 of every policy file's relative path and bytes, in path order, where
+// "/" ranks below every other byte (so "a/b.sql" comes before "a.b.sql").
 [[nodiscard]] std::expected<std::string, std::string> fingerprint_project(
     std::string_view project_dir, const models::EvaluateRequest& request);
 
-// --- per-model cache and custom-rule run ---
+// ---------------------------------------------------------------------------------------------
+// Per-model cache identity and cached faults (model_cache_identity.cpp, cached_model_faults.cpp),
+// custom-rule run (custom_rules.cpp)
+// ---------------------------------------------------------------------------------------------
 
 // The cache identity of one model: the library's batch fingerprint of the model under this
 // rule set and project fingerprint ("model-local" when the call has none).
@@ -59,7 +113,9 @@ namespace vesk::engine::_helpers::evaluation {
 [[nodiscard]] std::expected<std::vector<models::Fault>, std::string> evaluate_custom_rules(
     const models::EvaluateRequest& request, const rules::SelectedRuleMap& selected);
 
-// --- the road ---
+// ---------------------------------------------------------------------------------------------
+// The evaluation road (road.cpp)
+// ---------------------------------------------------------------------------------------------
 
 // Every configured exception must name a catalogue rule, and every ignore selector must begin
 // some catalogue code; the catalogue is in code order.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "configuration/main.hpp"
+#include "engine/_helpers/cache.hpp"
 #include "engine/_helpers/evaluation.hpp"
 #include "models/evaluate_request.hpp"
 #include "models/evaluate_response.hpp"
@@ -63,9 +64,11 @@ std::expected<std::optional<std::string>, std::string> project_fingerprint(
     if (!holds_project_facts(selection)) {
         return std::nullopt;
     }
-    auto fingerprint = request.project_fingerprint
-                           ? fingerprint_request_facts(*request.project_fingerprint, request)
-                           : fingerprint_project(request.project_dir, request);
+    if (request.project_fingerprint) {
+        return std::optional<std::string>(
+            fingerprint_request_facts(*request.project_fingerprint, request));
+    }
+    auto fingerprint = fingerprint_project(request.project_dir, request);
     if (!fingerprint) {
         return std::unexpected(std::move(fingerprint.error()));
     }

@@ -1,0 +1,220 @@
+#include <dirent.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <utility>
+
+#include "digest/sha256.hpp"
+#include "engine/_helpers/evaluation.hpp"
+#include "files/main.hpp"
+#include "json/main.hpp"
+#include "text/fill.hpp"
+#include "text/utf8.hpp"
+
+namespace vesk::engine::_helpers::evaluation {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> policy_extensions{"toml", "yaml", "yml", "sql", "py"};
+
+// The extension is the text after the last "." of the name, compared byte for byte; a name
+// without a ".", or whose only "." is its first byte (".sql"), has none.
+bool is_policy_file_name(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) {
+        return false;
+    }
+    return std::ranges::find(policy_extensions, name.substr(dot + 1)) != policy_extensions.end();
+}
+
+// The same join as the cache root and the exception paths: "." and "a" give "./a", "/p/" and
+// "a" give "/p/a". The project directory's own text is never rewritten.
+std::string joined(std::string_view project_dir, std::string_view relative) {
+    return (std::filesystem::path(project_dir) / relative).string();
+}
+
+// Path order compared segment by segment equals byte order in which "/" ranks below every
+// other byte, since no segment holds a "/" (or a NUL): "a/b" < "a.b" < "ab".
+bool before_in_path_order(std::string_view left, std::string_view right) {
+    const auto rank = [](char byte) {
+        return byte == '/' ? 0U : static_cast<unsigned>(static_cast<unsigned char>(byte)) + 1U;
+    };
+    return std::ranges::lexicographical_compare(left, right,
+                                                [&](char a, char b) { return rank(a) < rank(b); });
+}
+
+std::unexpected<std::string> listing_failure(const files::ListingError& failure) {
+    if (failure.step == files::ListingStep::Entry) {
+        return std::unexpected(
+            text::fill("could not read vesk project entry: {}", failure.error.text()));
+    }
+    return std::unexpected(
+        text::fill("could not read vesk project directory: {}", failure.error.text()));
+}
+
+// One directory on the way down from the project directory: its entries, read whole before
+// the walk goes deeper, and its identity, so that a link leading back up is not followed.
+struct Level {
+    std::vector<files::DirectoryEntry> entries;
+    std::size_t next = 0;
+    std::string relative;  // empty for the project directory itself
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+
+bool on_descent(const std::vector<Level>& descent, const files::FileStatus& directory) {
+    return std::ranges::any_of(descent, [&](const Level& level) {
+        return level.device == directory.device && level.inode == directory.inode;
+    });
+}
+
+// What the walk does with one entry.
+enum class Seen : std::uint8_t { Directory, PolicyCandidate, Skipped };
+
+// The entry's kind as the listing tells it; only a directory, a link or an entry of unknown
+// kind costs a status call. An entry whose status cannot be read is kept as a candidate, so a
+// dangling "x.sql" fails when it is read; FIFOs, sockets and devices are skipped, since reading
+// one could block or never end.
+Seen classify(const files::DirectoryEntry& entry, const std::string& path,
+              files::FileStatus& status_out) {
+    switch (entry.type) {
+        case DT_REG:
+            return Seen::PolicyCandidate;
+        case DT_DIR:
+        case DT_LNK:
+        case DT_UNKNOWN: {
+            const auto found = files::status(path);
+            if (!found) {
+                return Seen::PolicyCandidate;
+            }
+            status_out = *found;
+            switch (found->kind) {
+                case files::FileKind::Directory:
+                    return Seen::Directory;
+                case files::FileKind::Regular:
+                    return Seen::PolicyCandidate;
+                case files::FileKind::Other:
+                    return Seen::Skipped;
+            }
+            return Seen::Skipped;
+        }
+        default:
+            return Seen::Skipped;
+    }
+}
+
+}  // namespace
+
+std::string fingerprint_request_facts(std::string_view seed,
+                                      const models::EvaluateRequest& request) {
+    digest::Sha256 hash;
+    hash.update(seed);
+    // Each list is fed as soon as it is written, so only one of them is held as text.
+    std::string piece;
+    const auto feed = [&](const auto& list, std::string_view after) {
+        piece.clear();
+        json::append_compact(piece, list);
+        piece += after;
+        hash.update(piece);
+    };
+    hash.update("[");
+    feed(request.public_enums, ",");
+    feed(request.public_constants, ",");
+    feed(request.sql_tests, ",");
+    feed(request.sql_scenarios, "]");
+    return digest::to_hex(hash.finish());
+}
+
+std::expected<std::vector<std::string>, std::string> collect_policy_files(
+    std::string_view project_dir) {
+    const std::string root(project_dir);
+    auto top = files::list_directory(root);
+    if (!top) {
+        return listing_failure(top.error());
+    }
+    const auto root_status = files::status(root);
+    if (!root_status) {
+        return std::unexpected(
+            text::fill("could not read vesk project directory: {}", root_status.error().text()));
+    }
+
+    // Depth first in listing order, without recursion: the walk holds the levels it went down
+    // through, and no open directory.
+    std::vector<Level> descent;
+    descent.push_back(Level{std::move(*top), 0, {}, root_status->device, root_status->inode});
+    std::vector<std::string> found;
+    while (!descent.empty()) {
+        Level& level = descent.back();
+        if (level.next == level.entries.size()) {
+            descent.pop_back();
+            continue;
+        }
+        const files::DirectoryEntry& entry = level.entries[level.next++];
+        // Build output and the engine's own cache live under "target" directories. The name has
+        // no extension, so such an entry is never a policy file either.
+        if (entry.name == "target") {
+            continue;
+        }
+        std::string relative =
+            level.relative.empty() ? entry.name : level.relative + '/' + entry.name;
+        const std::string path = joined(project_dir, relative);
+
+        files::FileStatus status;
+        switch (classify(entry, path, status)) {
+            case Seen::Directory: {
+                if (on_descent(descent, status)) {
+                    continue;  // a link back onto the way down would walk the same tree forever
+                }
+                auto listed = files::list_directory(path);
+                if (!listed) {
+                    return listing_failure(listed.error());
+                }
+                // `level` and `entry` are not used past this point: the push may move them.
+                descent.push_back(
+                    Level{std::move(*listed), 0, std::move(relative), status.device, status.inode});
+                break;
+            }
+            case Seen::PolicyCandidate:
+                if (is_policy_file_name(entry.name)) {
+                    found.push_back(std::move(relative));
+                }
+                break;
+            case Seen::Skipped:
+                break;
+        }
+    }
+    return found;
+}
+
+std::expected<std::string, std::string> fingerprint_project(
+    std::string_view project_dir, const models::EvaluateRequest& request) {
+    auto paths = collect_policy_files(project_dir);
+    if (!paths) {
+        return std::unexpected(std::move(paths.error()));
+    }
+    // The paths are unique, so an unstable sort gives the one order.
+    std::ranges::sort(*paths, before_in_path_order);
+
+    // One stream over every path and its bytes, with nothing between them; a file is held only
+    // one chunk at a time.
+    digest::Sha256 hash;
+    for (const std::string& relative : *paths) {
+        hash.update(text::decode_lossy(relative));
+        const std::string path = joined(project_dir, relative);
+        auto read = files::read_chunks(path, [&](std::string_view chunk) {
+            hash.update(chunk);
+            return true;
+        });
+        if (!read) {
+            return std::unexpected(text::fill("could not fingerprint vesk project file {}: {}",
+                                              text::decode_lossy(path), read.error().text()));
+        }
+    }
+    const digest::Sha256Digest seed = hash.finish();
+    return fingerprint_request_facts(
+        std::string_view(reinterpret_cast<const char*>(seed.data()), seed.size()), request);
+}
+
+}  // namespace vesk::engine::_helpers::evaluation

@@ -1,0 +1,33 @@
+// What every file-system call here shares: the NUL test on paths, the retry after a signal and
+// the flags of every open.
+#pragma once
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <string>
+
+namespace vesk::files::_helpers {
+
+// A path goes to the system as a C string, so a NUL byte inside it would silently name a
+// different file.
+[[nodiscard]] inline bool holds_nul(const std::string& path) {
+    return path.find('\0') != std::string::npos;
+}
+
+// Non-blocking, so that a FIFO or a device in a file's place cannot stall the caller; no
+// descriptor leaks into a child process, and no terminal becomes the controlling one.
+inline constexpr int open_flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+// Runs `call` again for as long as a signal interrupts it (-1 with EINTR).
+template <class Call>
+[[nodiscard]] auto retry_interrupted(Call call) {
+    for (;;) {
+        auto result = call();
+        if (result != -1 || errno != EINTR) {
+            return result;
+        }
+    }
+}
+
+}  // namespace vesk::files::_helpers

@@ -1,0 +1,62 @@
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/_helpers/system.hpp"
+#include "files/main.hpp"
+
+namespace vesk::files {
+
+namespace {
+
+std::expected<void, FileError> make_directory(const std::string& path) {
+    if (_helpers::retry_interrupted([&] { return ::mkdir(path.c_str(), 0777); }) == 0) {
+        return {};
+    }
+    const int number = errno;
+    // Something already there (or a parent the caller may not write to) is fine as long as it
+    // is a directory.
+    if (const auto found = status(path); found && found->kind == FileKind::Directory) {
+        return {};
+    }
+    return std::unexpected(FileError{number});
+}
+
+}  // namespace
+
+std::expected<void, FileError> create_directories(const std::string& path) {
+    if (_helpers::holds_nul(path)) {
+        return std::unexpected(FileError{});
+    }
+    // Each parent from the top down ("a//b/c/" makes "a", then "a//b"), then the directory
+    // itself. A parent that cannot be made shows in the last step's own error (ENOTDIR below a
+    // file, ENOENT below a missing one).
+    for (std::size_t end = 1; end < path.size(); ++end) {
+        if (path[end] == '/' && path[end - 1] != '/') {
+            static_cast<void>(make_directory(path.substr(0, end)));
+        }
+    }
+    return make_directory(path);
+}
+
+std::expected<void, FileError> rename(const std::string& from, const std::string& to) {
+    if (_helpers::holds_nul(from) || _helpers::holds_nul(to)) {
+        return std::unexpected(FileError{});
+    }
+    if (_helpers::retry_interrupted([&] { return ::rename(from.c_str(), to.c_str()); }) != 0) {
+        return std::unexpected(FileError{errno});
+    }
+    return {};
+}
+
+std::expected<void, FileError> unlink(const std::string& path) {
+    if (_helpers::holds_nul(path)) {
+        return std::unexpected(FileError{});
+    }
+    if (_helpers::retry_interrupted([&] { return ::unlink(path.c_str()); }) != 0) {
+        return std::unexpected(FileError{errno});
+    }
+    return {};
+}
+
+}  // namespace vesk::files

@@ -1,0 +1,125 @@
+// Every file-system call the engine and the configuration loader make: reading a file whole or
+// in chunks, listing a directory, the status of a path, and the changes the cache needs
+// (creating directories, renaming, unlinking). Failures carry the system's error number.
+//
+//   auto content = files::read_to_end(path, max_bytes);
+//   if (!content) return fill("could not read {}: {}", text::decode_lossy(path),
+//                             content.error().text());
+//
+// Every call refuses a path holding a NUL byte before it reaches the system, retries a call
+// that a signal interrupted, and opens files with O_CLOEXEC, O_NOCTTY and O_NONBLOCK, so that a
+// FIFO or a terminal in a file's place cannot stall the caller.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "files/errors.hpp"
+
+namespace vesk::files {
+
+// The size of one read: big enough to keep system calls rare, small enough to hold anywhere.
+inline constexpr std::size_t chunk_bytes = std::size_t{64} << 10U;
+
+// A file open for reading, closed when the object goes.
+class InputFile {
+  public:
+    [[nodiscard]] static std::expected<InputFile, FileError> open(const std::string& path);
+
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&& other) noexcept;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
+
+    // Reads up to `buffer.size()` bytes; 0 means the end of the file.
+    [[nodiscard]] std::expected<std::size_t, FileError> read(std::span<char> buffer);
+
+  private:
+    explicit InputFile(int descriptor) : descriptor_(descriptor) {}
+
+    int descriptor_ = -1;
+};
+
+// Hands the file's bytes to `on_chunk` in pieces of at most `chunk_bytes`, in order, until the
+// end of the file or until `on_chunk` returns false. Only one piece is held at a time.
+template <class OnChunk>
+requires std::is_invocable_r_v<bool, OnChunk&, std::string_view>
+[[nodiscard]] std::expected<void, FileError> read_chunks(const std::string& path,
+                                                         OnChunk&& on_chunk) {
+    auto file = InputFile::open(path);
+    if (!file) {
+        return std::unexpected(file.error());
+    }
+    const auto buffer = std::make_unique_for_overwrite<char[]>(chunk_bytes);
+    for (;;) {
+        const auto got = file->read(std::span<char>(buffer.get(), chunk_bytes));
+        if (!got) {
+            return std::unexpected(got.error());
+        }
+        if (*got == 0 || !on_chunk(std::string_view(buffer.get(), *got))) {
+            return {};
+        }
+    }
+}
+
+// The whole content of the file. A file longer than `max_bytes` (or an endless device) fails
+// with EFBIG, "File too large", once it passes the limit.
+[[nodiscard]] std::expected<std::string, FileError> read_to_end(const std::string& path,
+                                                                std::size_t max_bytes);
+
+// One name in a directory with its `d_type` (DT_REG, DT_DIR, DT_LNK, ..., DT_UNKNOWN when the
+// file system does not say).
+struct DirectoryEntry {
+    std::string name;
+    unsigned char type = 0;
+
+    bool operator==(const DirectoryEntry&) const = default;
+};
+
+// Where a listing failed: opening the directory, or reading one of its entries.
+enum class ListingStep : std::uint8_t { Open, Entry };
+
+struct ListingError {
+    ListingStep step = ListingStep::Open;
+    FileError error;
+
+    bool operator==(const ListingError&) const = default;
+};
+
+// The directory's entries in the order the system gives them, "." and ".." left out. The
+// directory is closed again before this returns, so a walk holds no descriptor per level.
+[[nodiscard]] std::expected<std::vector<DirectoryEntry>, ListingError> list_directory(
+    const std::string& path);
+
+enum class FileKind : std::uint8_t { Regular, Directory, Other };
+
+// What a path names, symbolic links followed. Device and inode identify a directory, so that a
+// walk can tell when a link leads back to where it already is.
+struct FileStatus {
+    FileKind kind = FileKind::Other;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+
+    bool operator==(const FileStatus&) const = default;
+};
+
+[[nodiscard]] std::expected<FileStatus, FileError> status(const std::string& path);
+
+// Creates the directory and every missing parent; an existing directory is no failure.
+[[nodiscard]] std::expected<void, FileError> create_directories(const std::string& path);
+
+// Replaces `to` by `from` in one step (both on one file system).
+[[nodiscard]] std::expected<void, FileError> rename(const std::string& from, const std::string& to);
+
+[[nodiscard]] std::expected<void, FileError> unlink(const std::string& path);
+
+}  // namespace vesk::files

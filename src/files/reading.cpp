@@ -1,0 +1,71 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "files/_helpers/system.hpp"
+#include "files/main.hpp"
+
+namespace vesk::files {
+
+std::expected<InputFile, FileError> InputFile::open(const std::string& path) {
+    if (_helpers::holds_nul(path)) {
+        return std::unexpected(FileError{});
+    }
+    const int descriptor = _helpers::retry_interrupted(
+        [&] { return ::open(path.c_str(), O_RDONLY | _helpers::open_flags); });
+    if (descriptor < 0) {
+        return std::unexpected(FileError{errno});
+    }
+    return InputFile(descriptor);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+        descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+}
+
+InputFile::~InputFile() {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
+}
+
+std::expected<std::size_t, FileError> InputFile::read(std::span<char> buffer) {
+    const ssize_t got = _helpers::retry_interrupted(
+        [&] { return ::read(descriptor_, buffer.data(), buffer.size()); });
+    if (got < 0) {
+        return std::unexpected(FileError{errno});
+    }
+    return static_cast<std::size_t>(got);
+}
+
+std::expected<std::string, FileError> read_to_end(const std::string& path, std::size_t max_bytes) {
+    std::string content;
+    bool too_large = false;
+    auto read = read_chunks(path, [&](std::string_view chunk) {
+        if (chunk.size() > max_bytes - content.size()) {
+            too_large = true;
+            return false;
+        }
+        content.append(chunk);
+        return true;
+    });
+    if (!read) {
+        return std::unexpected(read.error());
+    }
+    if (too_large) {
+        return std::unexpected(FileError{EFBIG});
+    }
+    return content;
+}
+
+}  // namespace vesk::files

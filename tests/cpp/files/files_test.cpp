@@ -1,0 +1,196 @@
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/main.hpp"
+#include "support/temporary_directory.hpp"
+
+namespace vesk::files {
+namespace {
+
+using namespace std::string_literals;
+using test_support::TemporaryDirectory;
+
+// The content, or "error: " and the error's text.
+std::string read_text(const std::string& path, std::size_t max_bytes = 1U << 20U) {
+    auto content = read_to_end(path, max_bytes);
+    return content ? *content : "error: " + content.error().text();
+}
+
+TEST(ReadToEnd, ContentsAndFailures) {
+    TemporaryDirectory dir;
+    dir.write("a.txt", "abc\0def"s);
+    dir.write("empty", "");
+    dir.make_directory("sub");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+
+    struct Case {
+        std::string_view name;
+        std::string path;
+        std::size_t max_bytes;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"bytes as they are, NUL included", dir / "a.txt", 100, "abc\0def"s},
+        {"exactly the limit", dir / "a.txt", 7, "abc\0def"s},
+        {"one byte past the limit", dir / "a.txt", 6, "error: File too large (os error 27)"},
+        {"empty file", dir / "empty", 0, ""},
+        {"a FIFO without writer reads as empty instead of blocking", dir / "fifo", 100, ""},
+        {"missing", dir / "gone", 100, "error: No such file or directory (os error 2)"},
+        {"directory", dir / "sub", 100, "error: Is a directory (os error 21)"},
+        {"NUL in the path", dir / "a.txt\0/x"s, 100,
+         "error: file name contained an unexpected NUL byte"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read_text(c.path, c.max_bytes), c.expected) << c.name;
+    }
+
+    if (std::filesystem::exists("/dev/zero")) {  // an endless device stops at the limit
+        EXPECT_EQ(read_text("/dev/zero", 3 * chunk_bytes), "error: File too large (os error 27)");
+    }
+}
+
+TEST(ReadToEnd, ErrorNumbersTellMissingFromFailed) {
+    TemporaryDirectory dir;
+    dir.make_directory("sub");
+    const auto missing = read_to_end(dir / "gone", 10);
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_TRUE(missing.error().missing());
+    const auto directory = read_to_end(dir / "sub", 10);
+    ASSERT_FALSE(directory.has_value());
+    EXPECT_EQ(directory.error().number, EISDIR);
+    EXPECT_FALSE(directory.error().missing());
+    const auto nul = read_to_end("a\0b"s, 10);
+    ASSERT_FALSE(nul.has_value());
+    EXPECT_TRUE(nul.error().nul_in_path());
+    EXPECT_FALSE(nul.error().missing());
+}
+
+TEST(ReadChunks, PiecesInOrderAndEarlyStop) {
+    TemporaryDirectory dir;
+    std::string content(2 * chunk_bytes + 5, 'x');
+    for (std::size_t i = 0; i < content.size(); i += 997) {
+        content[i] = static_cast<char>('a' + i % 26);
+    }
+    dir.write("big", content);
+
+    std::string joined;
+    std::size_t pieces = 0;
+    auto all = read_chunks(dir / "big", [&](std::string_view chunk) {
+        EXPECT_LE(chunk.size(), chunk_bytes);
+        joined.append(chunk);
+        ++pieces;
+        return true;
+    });
+    ASSERT_TRUE(all.has_value());
+    EXPECT_EQ(joined, content);
+    EXPECT_GE(pieces, 3U);
+
+    pieces = 0;
+    auto first = read_chunks(dir / "big", [&](std::string_view) {
+        ++pieces;
+        return false;
+    });
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(pieces, 1U);
+
+    auto missing = read_chunks(dir / "gone", [](std::string_view) { return true; });
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_TRUE(missing.error().missing());
+}
+
+TEST(ListDirectory, EntriesWithTheirKinds) {
+    TemporaryDirectory dir;
+    dir.write("file.sql", "1");
+    dir.write(".hidden", "");
+    dir.make_directory("sub");
+    dir.link("link", "file.sql");
+
+    auto listed = list_directory(dir.string());
+    ASSERT_TRUE(listed.has_value());
+    std::ranges::sort(*listed, {}, &DirectoryEntry::name);
+    // d_type may be DT_UNKNOWN on some file systems; where it is known it must be right.
+    const std::vector<std::pair<std::string, unsigned char>> expected{
+        {".hidden", DT_REG}, {"file.sql", DT_REG}, {"link", DT_LNK}, {"sub", DT_DIR}};
+    ASSERT_EQ(listed->size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ((*listed)[i].name, expected[i].first);
+        if ((*listed)[i].type != DT_UNKNOWN) {
+            EXPECT_EQ((*listed)[i].type, expected[i].second) << expected[i].first;
+        }
+    }
+
+    const struct {
+        std::string path;
+        ListingError expected;
+    } failures[] = {
+        {dir / "gone", {ListingStep::Open, FileError{ENOENT}}},
+        {dir / "file.sql", {ListingStep::Open, FileError{ENOTDIR}}},
+        {dir.string() + "\0"s, {ListingStep::Open, FileError{}}},
+    };
+    for (const auto& failure : failures) {
+        auto failed = list_directory(failure.path);
+        ASSERT_FALSE(failed.has_value()) << failure.path;
+        EXPECT_EQ(failed.error(), failure.expected) << failure.path;
+    }
+}
+
+TEST(Status, FollowsLinks) {
+    TemporaryDirectory dir;
+    dir.write("file", "four");
+    dir.make_directory("sub");
+    dir.link("to_sub", "sub");
+    dir.link("dangling", "gone");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+
+    const auto file = status(dir / "file");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->kind, FileKind::Regular);
+    EXPECT_EQ(file->size, 4U);
+
+    const auto sub = status(dir / "sub");
+    const auto to_sub = status(dir / "to_sub");
+    ASSERT_TRUE(sub.has_value() && to_sub.has_value());
+    EXPECT_EQ(to_sub->kind, FileKind::Directory);
+    EXPECT_EQ(*to_sub, *sub);
+
+    const auto fifo = status(dir / "fifo");
+    ASSERT_TRUE(fifo.has_value());
+    EXPECT_EQ(fifo->kind, FileKind::Other);
+
+    const auto dangling = status(dir / "dangling");
+    ASSERT_FALSE(dangling.has_value());
+    EXPECT_TRUE(dangling.error().missing());
+    EXPECT_EQ(status(dir / "file\0"s).error(), FileError{});
+}
+
+TEST(Changes, DirectoriesRenameUnlink) {
+    TemporaryDirectory dir;
+    dir.write("file", "x");
+
+    ASSERT_TRUE(create_directories(dir.string() + "/a//b/c/").has_value());
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "a/b/c"));
+    EXPECT_TRUE(create_directories(dir / "a/b").has_value()) << "existing directories are fine";
+    EXPECT_EQ(create_directories(dir / "file/x").error(), FileError{ENOTDIR});
+    EXPECT_EQ(create_directories(dir / "file").error(), FileError{EEXIST});
+    EXPECT_EQ(create_directories(dir / "n\0"s).error(), FileError{});
+
+    ASSERT_TRUE(rename(dir / "file", dir / "a/moved").has_value());
+    EXPECT_EQ(read_text(dir / "a/moved"), "x");
+    EXPECT_TRUE(rename(dir / "file", dir / "again").error().missing());
+    EXPECT_EQ(rename(dir / "a/moved", dir / "x\0"s).error(), FileError{});
+
+    ASSERT_TRUE(unlink(dir / "a/moved").has_value());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "a/moved"));
+    EXPECT_TRUE(unlink(dir / "a/moved").error().missing());
+    EXPECT_EQ(unlink(dir / "a\0"s).error(), FileError{});
+}
+
+}  // namespace
+}  // namespace vesk::files

@@ -121,10 +121,10 @@ int main(int argc, char** argv) {
         }
         best = std::min(best, seconds_since(start));
     }
-    std::printf("%-8s request %.1f MB, SQL %.1f MB, %.0f models: %.3f s, %.1f MB/s of SQL, "
-                "%.0f models/s, peak RSS %.1f MB\n",
-                std::string(mode).c_str(), static_cast<double>(text.size()) / 1e6,
-                sql_bytes / 1e6, models, best, sql_bytes / 1e6 / best, models / best,
-                static_cast<double>(peak_rss_kib()) / 1024.0);
+    std::printf(
+        "%-8s request %.1f MB, SQL %.1f MB, %.0f models: %.3f s, %.1f MB/s of SQL, "
+        "%.0f models/s, peak RSS %.1f MB\n",
+        std::string(mode).c_str(), static_cast<double>(text.size()) / 1e6, sql_bytes / 1e6, models,
+        best, sql_bytes / 1e6 / best, models / best, static_cast<double>(peak_rss_kib()) / 1024.0);
     return 0;
 }

@@ -47,7 +47,7 @@ std::expected<std::optional<std::vector<models::Fault>>, std::string> Cache::get
         return std::nullopt;
     }
     // One descriptor from open to the end, so a concurrent rename cannot tear what is read.
-    auto bytes = file->read_all();
+    auto bytes = file->read_rest();
     if (!bytes) {
         return std::unexpected(failure("could not read vesk cache: ", path, bytes.error()));
     }
@@ -64,8 +64,8 @@ std::expected<void, std::string> Cache::put(std::string_view key, std::string_vi
         return std::unexpected(failure("could not write vesk cache: ", root_, created.error()));
     }
     const std::filesystem::path path = lifecycle::_helpers::cache_path(root_, key);
-    const std::string bytes = lifecycle::_helpers::canonical_json(
-        Envelope{1, std::string(identity), std::vector<models::Fault>(faults.begin(), faults.end())});
+    const std::string bytes = lifecycle::_helpers::canonical_json(Envelope{
+        1, std::string(identity), std::vector<models::Fault>(faults.begin(), faults.end())});
 
     const std::filesystem::path temporary = lifecycle::_helpers::temporary_cache_path(path);
     if (auto written = files::write_file(temporary.string(), bytes); !written) {

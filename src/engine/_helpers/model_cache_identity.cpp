@@ -17,9 +17,8 @@ std::expected<std::string, std::string> model_cache_identity(
         "vantorel-vesk", "vantorel-vesk-model-v1",
         std::string(rules::_helpers::builtin_implementation_fingerprint),
         std::string(ruleset_fingerprint), project_fingerprint.value_or("model-local")};
-    batch.inputs.push_back(
-        lifecycle::AnalysisInput<models::Model>{model.relative_path, "compiled-model-v1",
-                                                std::cref(model)});
+    batch.inputs.push_back(lifecycle::AnalysisInput<models::Model>{
+        model.relative_path, "compiled-model-v1", std::cref(model)});
     auto plan = lifecycle::evaluate_batch(batch, {});
     if (!plan) {
         return std::unexpected(lifecycle_error(plan.error()));

@@ -81,10 +81,9 @@ std::expected<void, std::string> validate_suppression_codes(
     const models::VeskConfig& config, const std::vector<models::RuleMetadata>& catalogue) {
     // The catalogue is in code order, so both look-ups are binary searches.
     const auto first_not_below = [&](std::string_view text) {
-        return std::ranges::lower_bound(catalogue, text, std::less<>{},
-                                        [](const models::RuleMetadata& rule) -> std::string_view {
-                                            return rule.code;
-                                        });
+        return std::ranges::lower_bound(
+            catalogue, text, std::less<>{},
+            [](const models::RuleMetadata& rule) -> std::string_view { return rule.code; });
     };
     std::vector<std::string_view> unknown;
     for (const models::RuleException& exception : config.rule_exceptions) {
@@ -193,8 +192,8 @@ std::expected<std::string, std::string> evaluate_request(models::EvaluateRequest
                 return std::unexpected(std::move(cached.error()));
             }
             if (*cached) {
-                Faults served = cached_model_faults(std::move(**cached), position, config,
-                                                    selected, request);
+                Faults served =
+                    cached_model_faults(std::move(**cached), position, config, selected, request);
                 std::ranges::move(served, std::back_inserter(faults));
                 ++response.cache_hits;
                 continue;

@@ -58,10 +58,11 @@ class CacheTest : public ::testing::Test {
 TEST_F(CacheTest, RoundTripWritesTheCanonicalEnvelope) {
     ASSERT_TRUE(cache().put("models/a.sql", "id-1", faults));
     EXPECT_EQ(names(), std::vector<std::string>{file_name});
-    EXPECT_EQ(read(file()),
-              R"({"identity":"id-1","schema":1,"value":[)"
-              R"({"code":"VTRVS001","column":1,"line":2,"message":"m\n\"q\"","path":"models/a.sql","remediation":"r"},)"
-              R"({"code":"VTRVH002","column":9,"line":1,"message":"n","path":"models/a.sql","remediation":""}]})");
+    EXPECT_EQ(
+        read(file()),
+        R"({"identity":"id-1","schema":1,"value":[)"
+        R"({"code":"VTRVS001","column":1,"line":2,"message":"m\n\"q\"","path":"models/a.sql","remediation":"r"},)"
+        R"({"code":"VTRVH002","column":9,"line":1,"message":"n","path":"models/a.sql","remediation":""}]})");
     auto hit = cache().get("models/a.sql", "id-1");
     ASSERT_TRUE(hit);
     ASSERT_TRUE(*hit);

@@ -46,9 +46,9 @@ class CustomRules : public tolvi_policy::lifecycle::testing::HostProcessTest {
 TEST_F(CustomRules, SendsThePayloadWithTheSelectedCustomCodes) {
     const auto host = answering("[]");
     json::Object payload{{"extra", json::Value(1)}, {"selected_codes", json::Value("old")}};
-    auto faults = evaluate_custom_rules(request_with(host, payload),
-                                        rules::SelectedRuleMap{{"VTRVS001", &s001},
-                                                               {"XVTRVA001", &xa1}});
+    auto faults =
+        evaluate_custom_rules(request_with(host, payload),
+                              rules::SelectedRuleMap{{"VTRVS001", &s001}, {"XVTRVA001", &xa1}});
     ASSERT_TRUE(faults) << faults.error();
     EXPECT_TRUE(faults->empty());
     EXPECT_EQ(read("stdin"),
@@ -84,9 +84,8 @@ TEST_F(CustomRules, ReturnsTheHostsFaultsInItsOrder) {
 }
 
 TEST_F(CustomRules, Failures) {
-    const rules::SelectedRuleMap selected{{"VTRVS001", &s001},
-                                          {"VTRVX201", &x201},
-                                          {"XVTRVA001", &xa1}};
+    const rules::SelectedRuleMap selected{
+        {"VTRVS001", &s001}, {"VTRVX201", &x201}, {"XVTRVA001", &xa1}};
     const auto fault_of = [](const std::string& code) {
         return "[{\"code\":\"" + code +
                "\",\"path\":\"a.sql\",\"line\":1,\"column\":1,\"message\":\"m\","
@@ -98,8 +97,7 @@ TEST_F(CustomRules, Failures) {
         std::string message;
     };
     const std::vector<Case> cases{
-        {"no host", models::EvaluateRequest{},
-         "selected custom vesk rules require a custom host"},
+        {"no host", models::EvaluateRequest{}, "selected custom vesk rules require a custom host"},
         {"array payload", request_with(answering("[]"), json::Array{}),
          "custom vesk host payload must be an object"},
         {"null payload", request_with(answering("[]"), json::Value()),
@@ -108,14 +106,15 @@ TEST_F(CustomRules, Failures) {
          "custom vesk host payload must be an object"},
         {"exit 3", request_with(script("exit3.sh", "cat >/dev/null; exit 3"), json::Object{}),
          "invalid vesk lifecycle: custom host failed: process exited with exit status: 3"},
-        {"stderr", request_with(script("boom.sh", "cat >/dev/null; echo boom >&2; exit 1"),
-                                json::Object{}),
+        {"stderr",
+         request_with(script("boom.sh", "cat >/dev/null; echo boom >&2; exit 1"), json::Object{}),
          "invalid vesk lifecycle: custom host failed: boom"},
         {"built-in fault", request_with(answering(fault_of("VTRVS001")), json::Object{}),
          "custom vesk host returned a fault for unselected rule VTRVS001"},
         {"coverage fault", request_with(answering(fault_of("VTRVX201")), json::Object{}),
          "custom vesk host returned a fault for unselected rule VTRVX201"},
-        {"sleeper", request_with(script("sleep.sh", "cat >/dev/null; sleep 5"), json::Object{}, 300),
+        {"sleeper",
+         request_with(script("sleep.sh", "cat >/dev/null; sleep 5"), json::Object{}, 300),
          "invalid vesk lifecycle: custom host exceeded its 300ms execution timeout"},
         {"missing program", request_with("/nonexistent/host", json::Object{}),
          "invalid vesk lifecycle: could not launch custom host: No such file or directory (os "

@@ -37,8 +37,12 @@ TEST(ModelCacheIdentity, EveryKeyTheRulePackAndTheProjectChangeIt) {
         [](models::Model& m) { m.query_sql += " "; },
         [](models::Model& m) { m.authored_sql = "x"; },
         [](models::Model& m) { m.config["materialized"] = json::Value("view"); },
-        [](models::Model& m) { m.references.push_back({"ref", "a", std::nullopt}); },
-        [](models::Model& m) { m.columns.push_back({"a", "INT", std::nullopt, 0}); },
+        [](models::Model& m) {
+            m.references.push_back({"ref", "a", std::nullopt});
+        },
+        [](models::Model& m) {
+            m.columns.push_back({"a", "INT", std::nullopt, 0});
+        },
         [](models::Model& m) { m.enum_columns.push_back("status"); },
         [](models::Model& m) { m.enum_declarations.push_back({}); },
         [](models::Model& m) { m.constant_declarations.push_back({}); },

@@ -38,8 +38,8 @@ class Road : public ::testing::Test {
     // A request over this project; `config` and `rest` are JSON members without braces.
     std::string request(const std::string& config, const std::string& rest = "") const {
         std::string text = R"({"version":1,"project_dir":)" +
-                           json::write_compact(json::Value(project_.string())) +
-                           R"(,"config":{)" + config + "}";
+                           json::write_compact(json::Value(project_.string())) + R"(,"config":{)" +
+                           config + "}";
         if (!rest.empty()) {
             text += "," + rest;
         }
@@ -73,13 +73,18 @@ TEST_F(Road, NoRuleRoadAnswersWithoutLookingAtModels) {
                            fingerprint + R"("})");
     EXPECT_FALSE(fs::exists(project_ / "target"));
 
-    EXPECT_EQ(evaluate_json(request(
-                  R"("select":[],"rule_exceptions":[{"rule":"VTRVS001","path":"a.sql","reason":"r"}])"))
-                  .error(),
-              "vesk exception path does not exist: a.sql");
-    EXPECT_EQ(evaluate_json(request(R"("select":[],"rule_ignores":[{"rules":["VTRVQ"],"paths":["*"],"reason":"r"}])"))
-                  .error(),
-              "vesk rule-ignore selector matches no rules: VTRVQ");
+    EXPECT_EQ(
+        evaluate_json(
+            request(
+                R"("select":[],"rule_exceptions":[{"rule":"VTRVS001","path":"a.sql","reason":"r"}])"))
+            .error(),
+        "vesk exception path does not exist: a.sql");
+    EXPECT_EQ(
+        evaluate_json(
+            request(
+                R"("select":[],"rule_ignores":[{"rules":["VTRVQ"],"paths":["*"],"reason":"r"}])"))
+            .error(),
+        "vesk rule-ignore selector matches no rules: VTRVQ");
 }
 
 TEST_F(Road, RequestAndCodeMessages) {
@@ -118,8 +123,7 @@ TEST_F(Road, RequestAndCodeMessages) {
 TEST_F(Road, ModelOrderAndCounters) {
     const std::string models = R"("models":[)" + model("b.sql", clean_sql) + "," +
                                model("a.sql/x", clean_sql) + "," + model("a.sql", "SELECT 1") + "]";
-    auto off = response_of(
-        evaluate_json(request(R"("select":["VTRVS001"],"cache":{})", models)));
+    auto off = response_of(evaluate_json(request(R"("select":["VTRVS001"],"cache":{})", models)));
     ASSERT_EQ(off.faults.size(), 1u);
     EXPECT_EQ(off.faults[0].path, "a.sql");
     EXPECT_EQ(off.evaluated_models, 3u);
@@ -133,10 +137,9 @@ TEST_F(Road, ModelOrderAndCounters) {
 }
 
 TEST_F(Road, SecondRunIsServedFromTheCache) {
-    const std::string text = request(
-        R"("select":["VTRVS001","VTRVS501"])",
-        R"("models":[)" + model("models/a.sql", "SELECT 1") + "," + model("models/b.sql", clean_sql) +
-            "]");
+    const std::string text = request(R"("select":["VTRVS001","VTRVS501"])",
+                                     R"("models":[)" + model("models/a.sql", "SELECT 1") + "," +
+                                         model("models/b.sql", clean_sql) + "]");
     const auto first = evaluate_json(text);
     const auto second = evaluate_json(text);
     const auto one = response_of(first);
@@ -210,13 +213,15 @@ TEST_F(Road, ExceptionsAndIgnores) {
 
 TEST_F(Road, FirstModelChecksFollowTheModelAtPositionZero) {
     const std::string config = R"("select":["VTRVH201","VTRVS001"])";
-    const std::string rest = R"("project_fingerprint":"k","public_enums":[{"name":"e","relative_path":"e.yml"}],)";
+    const std::string rest =
+        R"("project_fingerprint":"k","public_enums":[{"name":"e","relative_path":"e.yml"}],)";
     const std::string a = model("models/a.sql", clean_sql);
     const std::string b = model("models/b.sql", clean_sql);
     const auto count_h201 = [](const models::EvaluateResponse& r) {
         return std::ranges::count(r.faults, std::string("VTRVH201"), &models::Fault::code);
     };
-    const auto first = response_of(evaluate_json(request(config, rest + R"("models":[)" + b + "]")));
+    const auto first =
+        response_of(evaluate_json(request(config, rest + R"("models":[)" + b + "]")));
     EXPECT_EQ(count_h201(first), 1);
     const auto both =
         response_of(evaluate_json(request(config, rest + R"("models":[)" + a + "," + b + "]")));
@@ -225,7 +230,8 @@ TEST_F(Road, FirstModelChecksFollowTheModelAtPositionZero) {
 
     fs::remove_all(project_ / "target");
     response_of(evaluate_json(request(config, rest + R"("models":[)" + a + "," + b + "]")));
-    const auto alone = response_of(evaluate_json(request(config, rest + R"("models":[)" + b + "]")));
+    const auto alone =
+        response_of(evaluate_json(request(config, rest + R"("models":[)" + b + "]")));
     EXPECT_EQ(count_h201(alone), 1);
     EXPECT_EQ(alone.cache_hits, 1u);
 }

@@ -1,0 +1,2 @@
+add_executable(sql_test_policy_bench ${CMAKE_CURRENT_SOURCE_DIR}/sql_test_policy_bench.cpp)
+target_link_libraries(sql_test_policy_bench PRIVATE vesk_options vesk_rules)

@@ -1,2 +1,6 @@
 vesk_add_fuzzer(selected_codes_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/selected_codes_fuzz.cpp
                 DEPS vesk_rules)
+
+# Model evaluation: any bytes as one model's SQL, every built-in rule selected.
+vesk_add_fuzzer(evaluate_model_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/evaluate_model_fuzz.cpp
+                DEPS vesk_rules SEEDS ${VESK_SOURCE_ROOT}/tests/cpp/sql/models)

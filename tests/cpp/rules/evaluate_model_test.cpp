@@ -159,21 +159,24 @@ TEST(EvaluateModel, StructureFixtures) {
 // A long chain of set operations is flat, not nested, so the parser takes any length; the
 // star check must neither recurse with it nor look at a branch twice.
 TEST(EvaluateModel, HundredThousandStarBranchesOnASmallStack) {
-    std::string sql = "SELECT * FROM t";
-    for (int i = 1; i < 100'000; ++i) {
-        sql += " UNION ALL SELECT * FROM t";
-    }
-    models::Model model;
-    model.relative_path = "models/x.sql";
-    model.query_sql = sql;
     const Rules rules({"VTRVS202"});
     const SelectedRuleMap selected = rules.selected();
-    std::size_t fault_count = 0;
-    ASSERT_TRUE(test_support::run_on_small_stack(1 << 20, [&] {
-        const auto faults = evaluate(model, models::VeskConfig{}, selected);
-        fault_count = faults ? faults->size() : 0;
-    }));
-    EXPECT_EQ(fault_count, 99'999u);
+    for (const std::string_view branch : {"SELECT * FROM t", "(SELECT * FROM t)"}) {
+        std::string sql(branch);
+        for (int i = 1; i < 100'000; ++i) {
+            sql += " UNION ALL ";
+            sql += branch;
+        }
+        models::Model model;
+        model.relative_path = "models/x.sql";
+        model.query_sql = std::move(sql);
+        std::string outcome;
+        ASSERT_TRUE(test_support::run_on_small_stack(1 << 20, [&] {
+            const auto faults = evaluate(model, models::VeskConfig{}, selected);
+            outcome = faults ? std::to_string(faults->size()) + " faults" : faults.error();
+        }));
+        EXPECT_EQ(outcome, "99999 faults") << branch;
+    }
 }
 
 }  // namespace

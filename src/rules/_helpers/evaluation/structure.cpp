@@ -98,7 +98,8 @@ void single_terminal_select(Context& context) {
                                                  std::nullopt));
         return;
     }
-    if (!carries_no_logic(*terminal) || has_joins(*terminal)) {
+    // Reading the CTE alone already rules out joins.
+    if (!carries_no_logic(*terminal)) {
         context.collector.push(custom_fault_impl(context.model, *rule, std::nullopt,
                                                  "terminal SELECT contains logic outside the "
                                                  "final CTE",

@@ -3,6 +3,7 @@
 // walk over them keeps its own stack and each branch's answer is computed once.
 #include <algorithm>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -37,9 +38,9 @@ bool is_by_name(sql::SetQuantifier quantifier) {
 }
 
 // The stars of the root SELECTs of the clean import CTEs: those pass whatever is allowed.
-std::set<Position> exempt_stars(Context& context) {
+std::set<Position> exempt_stars(const Context& context) {
     std::set<Position> exempt;
-    const auto& ctes =
+    const std::span<const sql::Cte> ctes =
         context.query.with == nullptr ? std::span<const sql::Cte>{} : context.query.with->ctes;
     for (std::size_t i = 0; i < ctes.size() && i < context.classification.ctes.size(); ++i) {
         if (!context.classification.ctes[i].clean_import) {

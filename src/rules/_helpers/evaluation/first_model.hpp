@@ -5,7 +5,7 @@
 // cache, and drop these codes from cached faults of a model that is no longer first.
 //
 //   first_model_checks(request, request.config, selected, collector);
-//   bool project_level = std::ranges::contains(first_model_codes, fault.code);
+//   auto code = std::ranges::find(first_model_codes, fault.code);  // end() unless project-level
 #pragma once
 
 #include <array>

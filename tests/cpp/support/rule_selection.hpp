@@ -1,0 +1,53 @@
+// The built-in rules for a rules test, kept alive beside the selection maps made from them.
+//
+//   RuleSelection rules;
+//   SelectedRuleMap selected = rules.select({"VTRVH001", "VTRVH002"});
+#pragma once
+
+#include <initializer_list>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "models/rule_metadata.hpp"
+#include "rules/_helpers/catalogue.hpp"
+#include "rules/models.hpp"
+
+namespace vesk::test_support {
+
+struct RuleSelection {
+    std::vector<models::RuleMetadata> rules = rules::_helpers::catalogue();
+
+    // The given built-in codes; a code outside the catalogue is left out.
+    [[nodiscard]] rules::SelectedRuleMap select(
+        std::initializer_list<std::string_view> codes) const {
+        rules::SelectedRuleMap selected;
+        for (const models::RuleMetadata& rule : rules) {
+            for (std::string_view code : codes) {
+                if (rule.code == code) {
+                    selected.emplace(rule.code, &rule);
+                }
+            }
+        }
+        return selected;
+    }
+
+    [[nodiscard]] rules::SelectedRuleMap select_all() const {
+        rules::SelectedRuleMap selected;
+        for (const models::RuleMetadata& rule : rules) {
+            selected.emplace(rule.code, &rule);
+        }
+        return selected;
+    }
+
+    [[nodiscard]] const models::RuleMetadata& rule(std::string_view code) const {
+        for (const models::RuleMetadata& rule : rules) {
+            if (rule.code == code) {
+                return rule;
+            }
+        }
+        throw std::out_of_range("not a built-in rule code");
+    }
+};
+
+}  // namespace vesk::test_support

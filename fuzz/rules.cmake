@@ -9,3 +9,6 @@ vesk_add_fuzzer(evaluate_model_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/evaluate
 vesk_add_fuzzer(evaluate_model_names_fuzz
                 SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/evaluate_model_names_fuzz.cpp DEPS vesk_rules
                 SEEDS ${VESK_SOURCE_ROOT}/tests/cpp/sql/models)
+
+vesk_add_fuzzer(project_rules_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/project_rules_fuzz.cpp
+                DEPS vesk_rules)

@@ -98,11 +98,20 @@ void check_depth(const models::RuleMetadata& rule, std::string_view role_root,
 // Fails: bucket path misc. Passes: bucket path billing.
 void check_bucket_names(const models::RuleMetadata& rule,
                         const std::vector<ContainerEntry>& entries, FaultCollector& faults) {
-    std::set<std::pair<std::string_view, std::string_view>> reported;
+    // Keyed by the name's place in the list: a file path is compared only once per generic
+    // name an entry holds, however many components repeat it.
+    std::set<std::pair<std::string_view, std::size_t>> reported;
     for (const ContainerEntry& entry : entries) {
+        std::array<bool, generic_bucket_names.size()> seen{};
         for (const std::string_view component : entry.bucket_components) {
-            if (!is_one_of(component, generic_bucket_names) ||
-                !reported.emplace(entry.file_path, component).second) {
+            const auto found =
+                std::find(generic_bucket_names.begin(), generic_bucket_names.end(), component);
+            if (found == generic_bucket_names.end()) {
+                continue;
+            }
+            const auto name = static_cast<std::size_t>(found - generic_bucket_names.begin());
+            if (std::exchange(seen[name], true) ||
+                !reported.emplace(entry.file_path, name).second) {
                 continue;
             }
             faults.push(

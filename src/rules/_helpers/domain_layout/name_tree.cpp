@@ -10,16 +10,22 @@ namespace {
 // 32-bit indices are enough: a node stands for at least one byte of request text and takes
 // several times more than that in memory, so memory runs out long before the indices would.
 std::uint64_t hash_of(std::uint32_t parent, std::string_view name) {
-    std::uint64_t h = std::hash<std::string_view>{}(name) ^
-                      ((static_cast<std::uint64_t>(parent) + 1) * 0x9E3779B97F4A7C15ULL);
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ULL;
-    h ^= h >> 29;
-    return h;
+    // The name's hash and the parent index, mixed with the splitmix64 finaliser: siblings and
+    // long chains of equal names (a/a/a/...) still spread over the whole table.
+    std::uint64_t h = std::hash<std::string_view>{}(name) + 0x9E3779B97F4A7C15ULL * parent;
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
+    return h ^ (h >> 31);
 }
 
+// A slot keeps the hash's high half beside the node index: it picks the slot (so the table
+// grows without hashing any name again) and settles most mismatches without a string compare.
 constexpr std::uint64_t tag_of(std::uint64_t hash) {
     return hash & 0xFFFFFFFF00000000ULL;
+}
+
+constexpr std::size_t home_of(std::uint64_t hash_or_slot, std::size_t mask) {
+    return static_cast<std::size_t>(hash_or_slot >> 32) & mask;
 }
 
 }  // namespace
@@ -32,7 +38,7 @@ std::uint32_t NameTree::add_top() {
 std::size_t NameTree::slot_of(std::uint32_t parent, std::string_view name,
                               std::uint64_t hash) const {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = static_cast<std::size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = home_of(hash, mask);; slot = (slot + 1) & mask) {
         const std::uint64_t held = slots_[slot];
         if (held == 0) {
             return slot;
@@ -54,8 +60,7 @@ void NameTree::grow() {
         if (held == 0) {
             continue;
         }
-        const Node& node = nodes_[(held & 0xFFFFFFFFULL) - 1];
-        std::size_t slot = static_cast<std::size_t>(hash_of(node.parent, node.name)) & mask;
+        std::size_t slot = home_of(held, mask);
         while (slots_[slot] != 0) {
             slot = (slot + 1) & mask;
         }

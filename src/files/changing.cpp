@@ -27,7 +27,7 @@ std::expected<void, FileError> make_directory(const std::string& path) {
 
 std::expected<void, FileError> create_directories(const std::string& path) {
     if (_helpers::holds_nul(path)) {
-        return std::unexpected(FileError{});
+        return std::unexpected(path_with_nul);
     }
     // Each parent from the top down ("a//b/c/" makes "a", then "a//b"), then the directory
     // itself. A parent that cannot be made shows in the last step's own error (ENOTDIR below a
@@ -42,7 +42,7 @@ std::expected<void, FileError> create_directories(const std::string& path) {
 
 std::expected<void, FileError> rename(const std::string& from, const std::string& to) {
     if (_helpers::holds_nul(from) || _helpers::holds_nul(to)) {
-        return std::unexpected(FileError{});
+        return std::unexpected(path_with_nul);
     }
     if (_helpers::retry_interrupted([&] { return ::rename(from.c_str(), to.c_str()); }) != 0) {
         return std::unexpected(FileError{errno});
@@ -52,7 +52,7 @@ std::expected<void, FileError> rename(const std::string& from, const std::string
 
 std::expected<void, FileError> unlink(const std::string& path) {
     if (_helpers::holds_nul(path)) {
-        return std::unexpected(FileError{});
+        return std::unexpected(path_with_nul);
     }
     if (_helpers::retry_interrupted([&] { return ::unlink(path.c_str()); }) != 0) {
         return std::unexpected(FileError{errno});

@@ -23,4 +23,7 @@ struct FileError {
     bool operator==(const FileError&) const = default;
 };
 
+// The failure of a call whose path held a NUL byte.
+inline constexpr FileError path_with_nul{0};
+
 }  // namespace vesk::files

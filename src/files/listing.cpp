@@ -29,7 +29,7 @@ std::unexpected<ListingError> failure(ListingStep step, int number) {
 
 std::expected<std::vector<DirectoryEntry>, ListingError> list_directory(const std::string& path) {
     if (_helpers::holds_nul(path)) {
-        return std::unexpected(ListingError{ListingStep::Open, FileError{}});
+        return std::unexpected(ListingError{ListingStep::Open, path_with_nul});
     }
     const int descriptor = _helpers::retry_interrupted(
         [&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | _helpers::open_flags); });

@@ -11,7 +11,7 @@ namespace vesk::files {
 
 std::expected<InputFile, FileError> InputFile::open(const std::string& path) {
     if (_helpers::holds_nul(path)) {
-        return std::unexpected(FileError{});
+        return std::unexpected(path_with_nul);
     }
     const int descriptor = _helpers::retry_interrupted(
         [&] { return ::open(path.c_str(), O_RDONLY | _helpers::open_flags); });

@@ -7,7 +7,7 @@ namespace vesk::files {
 
 std::expected<FileStatus, FileError> status(const std::string& path) {
     if (_helpers::holds_nul(path)) {
-        return std::unexpected(FileError{});
+        return std::unexpected(path_with_nul);
     }
     struct stat result {};
     if (_helpers::retry_interrupted([&] { return ::stat(path.c_str(), &result); }) != 0) {

@@ -132,7 +132,7 @@ TEST(ListDirectory, EntriesWithTheirKinds) {
     } failures[] = {
         {dir / "gone", {ListingStep::Open, FileError{ENOENT}}},
         {dir / "file.sql", {ListingStep::Open, FileError{ENOTDIR}}},
-        {dir.string() + "\0"s, {ListingStep::Open, FileError{}}},
+        {dir.string() + "\0"s, {ListingStep::Open, path_with_nul}},
     };
     for (const auto& failure : failures) {
         auto failed = list_directory(failure.path);
@@ -167,7 +167,7 @@ TEST(Status, FollowsLinks) {
     const auto dangling = status(dir / "dangling");
     ASSERT_FALSE(dangling.has_value());
     EXPECT_TRUE(dangling.error().missing());
-    EXPECT_EQ(status(dir / "file\0"s).error(), FileError{});
+    EXPECT_EQ(status(dir / "file\0"s).error(), path_with_nul);
 }
 
 TEST(Changes, DirectoriesRenameUnlink) {
@@ -179,17 +179,17 @@ TEST(Changes, DirectoriesRenameUnlink) {
     EXPECT_TRUE(create_directories(dir / "a/b").has_value()) << "existing directories are fine";
     EXPECT_EQ(create_directories(dir / "file/x").error(), FileError{ENOTDIR});
     EXPECT_EQ(create_directories(dir / "file").error(), FileError{EEXIST});
-    EXPECT_EQ(create_directories(dir / "n\0"s).error(), FileError{});
+    EXPECT_EQ(create_directories(dir / "n\0"s).error(), path_with_nul);
 
     ASSERT_TRUE(rename(dir / "file", dir / "a/moved").has_value());
     EXPECT_EQ(read_text(dir / "a/moved"), "x");
     EXPECT_TRUE(rename(dir / "file", dir / "again").error().missing());
-    EXPECT_EQ(rename(dir / "a/moved", dir / "x\0"s).error(), FileError{});
+    EXPECT_EQ(rename(dir / "a/moved", dir / "x\0"s).error(), path_with_nul);
 
     ASSERT_TRUE(unlink(dir / "a/moved").has_value());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "a/moved"));
     EXPECT_TRUE(unlink(dir / "a/moved").error().missing());
-    EXPECT_EQ(unlink(dir / "a\0"s).error(), FileError{});
+    EXPECT_EQ(unlink(dir / "a\0"s).error(), path_with_nul);
 }
 
 }  // namespace

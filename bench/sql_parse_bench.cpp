@@ -5,15 +5,23 @@
 // memory. With --baseline, also runs bench/sql_parse_baseline.py on the same corpus and prints
 // how many times faster the full parse is than that Python parser.
 //
-//   sql_parse_bench [--corpus DIR] [--megabytes N] [--baseline]
+// Then the memory of a parse per byte of SQL, counted by this program's allocator: the tree
+// (what a parse result holds) and the peak while parsing (tree, tokens and lists being built),
+// on the corpus and on a flat "SELECT a, a, ..." of --flat-megabytes.
+//
+//   sql_parse_bench [--corpus DIR] [--megabytes N] [--flat-megabytes N] [--baseline]
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -22,9 +30,93 @@
 #include "sql/main.hpp"
 #include "sql/tokenizer.hpp"
 
+// Heap bytes in use and their high-water mark, kept by the operator new below.
+std::size_t g_live_bytes = 0;
+std::size_t g_peak_bytes = 0;
+
+void* counted_allocate(std::size_t size, std::size_t alignment) {
+    void* block =
+        alignment <= alignof(std::max_align_t)
+            ? std::malloc(size == 0 ? 1 : size)
+            : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    g_live_bytes += malloc_usable_size(block);
+    g_peak_bytes = std::max(g_peak_bytes, g_live_bytes);
+    return block;
+}
+
+void counted_free(void* block) {
+    if (block != nullptr) {
+        g_live_bytes -= malloc_usable_size(block);
+        std::free(block);
+    }
+}
+
+void* operator new(std::size_t size) {
+    return counted_allocate(size, alignof(std::max_align_t));
+}
+void* operator new[](std::size_t size) {
+    return counted_allocate(size, alignof(std::max_align_t));
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return counted_allocate(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return counted_allocate(size, static_cast<std::size_t>(alignment));
+}
+void operator delete(void* block) noexcept {
+    counted_free(block);
+}
+void operator delete[](void* block) noexcept {
+    counted_free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    counted_free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    counted_free(block);
+}
+void operator delete(void* block, std::align_val_t) noexcept {
+    counted_free(block);
+}
+void operator delete[](void* block, std::align_val_t) noexcept {
+    counted_free(block);
+}
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
+    counted_free(block);
+}
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
+    counted_free(block);
+}
+
 namespace {
 
 namespace fs = std::filesystem;
+
+struct MemoryUse {
+    std::size_t sql_bytes = 0;
+    std::size_t tree_bytes = 0;  // held by the parse results
+    std::size_t peak_bytes = 0;  // the most in use during one parse, summed over the texts
+};
+
+void measure_memory(std::string_view text, MemoryUse& use) {
+    const std::size_t before = g_live_bytes;
+    g_peak_bytes = before;
+    auto parsed = vesk::sql::parse_sql(text);
+    use.sql_bytes += text.size();
+    use.tree_bytes += g_live_bytes - before;
+    use.peak_bytes += g_peak_bytes - before;
+}
+
+void print_memory(const char* what, const MemoryUse& use) {
+    const auto per_byte = [&](std::size_t bytes) {
+        return static_cast<double>(bytes) / static_cast<double>(use.sql_bytes);
+    };
+    std::printf("%s: tree %6.1f bytes per SQL byte, peak %6.1f\n", what, per_byte(use.tree_bytes),
+                per_byte(use.peak_bytes));
+}
 
 std::vector<std::string> load_corpus(const fs::path& root) {
     std::vector<fs::path> files;
@@ -77,6 +169,7 @@ double run_baseline(const fs::path& corpus) {
 int main(int argc, char** argv) {
     fs::path corpus = fs::path(VESK_SHARED_DIR) / "corpora" / "sql";
     double megabytes = 20;
+    double flat_megabytes = 4;
     bool baseline = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -84,10 +177,14 @@ int main(int argc, char** argv) {
             corpus = argv[++i];
         } else if (arg == "--megabytes" && i + 1 < argc) {
             megabytes = std::stod(argv[++i]);
+        } else if (arg == "--flat-megabytes" && i + 1 < argc) {
+            flat_megabytes = std::stod(argv[++i]);
         } else if (arg == "--baseline") {
             baseline = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--corpus DIR] [--megabytes N] [--baseline]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--corpus DIR] [--megabytes N] [--flat-megabytes N] "
+                         "[--baseline]\n",
                          argv[0]);
             return 2;
         }
@@ -178,6 +275,21 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory:    %8.1f MB resident (the replicated corpus is %.1f MB of it)\n",
                 static_cast<double>(usage.ru_maxrss) / 1024.0, total_mb);
+
+    MemoryUse corpus_use;
+    for (const std::string& text : base) {
+        measure_memory(text, corpus_use);
+    }
+    print_memory("memory, corpus   ", corpus_use);
+    std::string flat = "SELECT a";
+    const auto flat_target = static_cast<std::size_t>(flat_megabytes * 1e6);
+    flat.reserve(flat_target + 8);
+    while (flat.size() < flat_target) {
+        flat += ", a";
+    }
+    MemoryUse flat_use;
+    measure_memory(flat, flat_use);
+    print_memory("memory, flat list", flat_use);
 
     if (baseline) {
         const double python = run_baseline(corpus);

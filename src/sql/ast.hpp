@@ -148,6 +148,10 @@ enum class BinaryOperator : std::uint8_t {
     Multiply,
     Divide,
     Modulo,
+    RegexMatch,      // ~
+    RegexIMatch,     // ~* (case-insensitive)
+    NotRegexMatch,   // !~
+    NotRegexIMatch,  // !~*
 };
 
 // The operator as rendered: "=", "<>", "AND", "||", ...
@@ -250,7 +254,8 @@ struct TypeName {
     std::span<const TypePiece> pieces;
 };
 
-enum class CastStyle : std::uint8_t { Cast, TryCast, SafeCast, DoubleColon };
+// CommaType is CAST(expr, 'Type'), the type given as a string: its one piece is that string.
+enum class CastStyle : std::uint8_t { Cast, TryCast, SafeCast, DoubleColon, CommaType };
 
 struct Cast : Node {
     static constexpr NodeKind node_kind = NodeKind::Cast;
@@ -275,11 +280,13 @@ struct Interval : Node {
     std::string_view to_unit;  // as written; empty when absent
 };
 
-// EXTRACT(field FROM expr); the field is a word, not an expression.
+// EXTRACT(field FROM expr); the field is a word, not an expression. With `comma`, the form
+// EXTRACT('field', expr), the field being the string literal as written, quotes included.
 struct Extract : Node {
     static constexpr NodeKind node_kind = NodeKind::Extract;
     std::string_view field;
     const Node* expr = nullptr;
+    bool comma = false;
 };
 
 // SUBSTRING(expr FROM start FOR length); the comma form is an ordinary Function.
@@ -318,10 +325,11 @@ struct OrderItem {
 };
 
 enum class ArgumentKind : std::uint8_t { Expression, Star, QualifiedStar };
-enum class ArgumentNameStyle : std::uint8_t { None, Arrow, ColonEquals };
+enum class ArgumentNameStyle : std::uint8_t { None, Arrow, ColonEquals, As };
 
 // One argument of a function or table-function call: an expression, possibly named
-// (name => value, name := value), or a star (COUNT(*), COUNT(t.*)).
+// (name => value, name := value, or value AS name for the fields of STRUCT(...)), or a star
+// (COUNT(*), COUNT(t.*)).
 struct FunctionArg {
     ArgumentKind kind = ArgumentKind::Expression;
     ArgumentNameStyle name_style = ArgumentNameStyle::None;
@@ -334,10 +342,14 @@ struct FunctionArg {
 enum class CallQuantifier : std::uint8_t { None, Distinct, All };
 enum class NullTreatment : std::uint8_t { Unspecified, IgnoreNulls, RespectNulls };
 
+// A parametric aggregate, quantiles(0.5, 0.9)(x), holds its first list as `parameters` and
+// the values it aggregates as `args`.
 struct Function : Node {
     static constexpr NodeKind node_kind = NodeKind::Function;
     Name name;
     bool parentheses = true;  // false for CURRENT_DATE and the like
+    bool has_parameters = false;
+    std::span<const FunctionArg> parameters;
     CallQuantifier quantifier = CallQuantifier::None;
     std::span<const FunctionArg> args;
     std::span<const OrderItem> order_by;  // ARRAY_AGG(x ORDER BY y)
@@ -588,9 +600,17 @@ enum class JoinOperator : std::uint8_t {
     OuterApply,
     AsOf,
     StraightJoin,
+    AsOfLeft,   // ASOF LEFT JOIN
+    AsOfInner,  // ASOF INNER JOIN
+    // LATERAL VIEW [OUTER] generator(args) [t] [AS column, ...]: the relation is a TableRef
+    // calling the generator, its alias holding the table name (empty when left out) and the
+    // columns.
+    LateralView,
+    LateralViewOuter,
 };
 
-// Whether the operator takes a constraint at all: all but CROSS JOIN and the two APPLYs.
+// Whether the operator takes a constraint at all: all but CROSS JOIN, the two APPLYs and
+// LATERAL VIEW.
 [[nodiscard]] bool takes_constraint(JoinOperator op);
 
 enum class JoinConstraint : std::uint8_t { None, On, Using, Natural };
@@ -639,6 +659,8 @@ struct SelectItem {
 };
 
 enum class SelectQuantifier : std::uint8_t { None, All, Distinct, DistinctOn };
+// SELECT AS STRUCT and SELECT AS VALUE, which make each row one value.
+enum class SelectAs : std::uint8_t { None, Struct, Value };
 enum class GroupByKind : std::uint8_t { None, All, Expressions };
 enum class GroupByModifier : std::uint8_t { None, WithRollup, WithCube };
 
@@ -653,6 +675,7 @@ struct Select : Node {
     static constexpr NodeKind node_kind = NodeKind::Select;
     SelectQuantifier quantifier = SelectQuantifier::None;
     NodeList distinct_on;
+    SelectAs select_as = SelectAs::None;
     const Node* top = nullptr;  // TOP n
     bool top_percent = false;
     bool top_with_ties = false;

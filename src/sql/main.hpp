@@ -38,7 +38,7 @@ class ParsedSql {
     friend std::expected<ParsedSql, ParseError> parse_sql(std::string_view text);
     ParsedSql() = default;
 
-    std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_;
+    std::unique_ptr<std::pmr::memory_resource> arena_;
     std::string_view text_;
     NodeList statements_;
 };

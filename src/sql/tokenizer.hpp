@@ -26,7 +26,7 @@ enum class TokenKind : std::uint8_t {
 
 enum class Keyword : std::uint8_t {
     None,
-#define VESK_SQL_KEYWORD(name, spelling, reservation) name,
+#define VESK_SQL_KEYWORD(name, spelling, reservation, as_name) name,
 #include "sql/keywords.def"
 #undef VESK_SQL_KEYWORD
 };
@@ -34,6 +34,9 @@ enum class Keyword : std::uint8_t {
 // The upper-case spelling; empty for Keyword::None.
 [[nodiscard]] std::string_view keyword_spelling(Keyword keyword);
 [[nodiscard]] bool is_reserved(Keyword keyword);
+// Where a keyword may be a plain name; see keywords.def.
+enum class AsName : std::uint8_t { Always, Column, ColumnSigned, Never };
+[[nodiscard]] AsName keyword_as_name(Keyword keyword);
 // The keyword spelled by `word` in any letter case, or Keyword::None.
 [[nodiscard]] Keyword find_keyword(std::string_view word);
 
@@ -49,10 +52,21 @@ struct Token {
     }
 };
 
-// The tokens of `text`, always closed by one End token. A string literal left unterminated makes
-// the tokenizer try once more with a backslash escaping the next character inside string
-// literals, as several warehouse dialects write 'It\'s'; that second reading is used when it
-// succeeds.
+// The tokens of `text`, always closed by one End token. When the first reading fails and a string
+// was left open or the text holds a backslash, the tokenizer tries once more with a backslash
+// escaping the next character inside string literals, as several warehouse dialects write
+// 'It\'s'; that second reading is used when it succeeds, and otherwise the first one's message.
+//
+// Comments are "-- ...", "/* ... */" (nested) and "// ..." to the end of the line. "//" starts
+// a comment only where no operand comes before it: at the start of the text, after ";", ","
+// or "(", or after a reserved keyword other than END, NULL, TRUE and FALSE. Elsewhere it is two
+// "/" tokens, which no valid text contains, so no text that parsed before changes meaning.
+//
+// A number is decimal (digits with single '_' between them, a fraction, an exponent), 0x
+// hexadecimal or 0b binary, kept as written. A letter, digit or '_' directly after it makes the
+// whole word an "invalid number literal" (100L, 1e5x, 0x1G), never a number and an alias. A '.'
+// directly after a name (not a reserved word), ')' or ']' is a dot even before a digit, so t.1 is
+// t, '.', 1, while THEN.5 is THEN, .5.
 [[nodiscard]] std::expected<std::vector<Token>, ParseError> tokenize(std::string_view text);
 
 }  // namespace vesk::sql

@@ -117,13 +117,22 @@ std::string_view operator_text(BinaryOperator op) {
             return "/";
         case BinaryOperator::Modulo:
             return "%";
+        case BinaryOperator::RegexMatch:
+            return "~";
+        case BinaryOperator::RegexIMatch:
+            return "~*";
+        case BinaryOperator::NotRegexMatch:
+            return "!~";
+        case BinaryOperator::NotRegexIMatch:
+            return "!~*";
     }
     return {};
 }
 
 bool takes_constraint(JoinOperator op) {
     return op != JoinOperator::CrossJoin && op != JoinOperator::CrossApply &&
-           op != JoinOperator::OuterApply;
+           op != JoinOperator::OuterApply && op != JoinOperator::LateralView &&
+           op != JoinOperator::LateralViewOuter;
 }
 
 }  // namespace vesk::sql

@@ -76,6 +76,12 @@ void Emitter::emit(std::string_view text, Glue glue) {
     glue_next_ = glues_after(glue);
 }
 
+void Emitter::emit_element(std::string_view number) {
+    out_ += '.';
+    out_ += number;
+    glue_next_ = false;
+}
+
 void Emitter::emit_upper(std::string_view text, Glue glue) {
     if (text.empty()) {
         return;

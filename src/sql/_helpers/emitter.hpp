@@ -31,6 +31,9 @@ class Emitter {
     void emit(std::string_view text, Glue glue);
     // The text with "a" to "z" upper-cased, for keywords kept from the source (units, fields).
     void emit_upper(std::string_view text, Glue glue);
+    // ".number" right after what came before: a tuple's element (t.1), which the tokenizer reads
+    // back as a dot and a number because the dot touches the name, ')' or ']' before it.
+    void emit_element(std::string_view number);
 
     [[nodiscard]] std::string take() { return std::move(out_); }
 

@@ -32,6 +32,25 @@ const Node* Parser::parse_function(const List<Ident>& name, Position at_position
         return nullptr;
     }
     call->args = copy(args);
+    if (at(TokenKind::LeftParen) && call->quantifier == CallQuantifier::None &&
+        call->order_by.empty() && call->limit == nullptr &&
+        call->null_treatment == NullTreatment::Unspecified) {
+        // A parametric aggregate: quantiles(0.5, 0.9)(x). The first list holds its parameters.
+        call->has_parameters = true;
+        call->parameters = call->args;
+        advance();  // (
+        if (accept_keyword(Keyword::Distinct)) {
+            call->quantifier = CallQuantifier::Distinct;
+        }
+        List<FunctionArg> values(&scratch_);
+        if (!at(TokenKind::RightParen) && !parse_function_args(values, true, call)) {
+            return nullptr;
+        }
+        if (!expect(TokenKind::RightParen)) {
+            return nullptr;
+        }
+        call->args = copy(values);
+    }
     if (!parse_call_suffixes(*call)) {
         return nullptr;
     }
@@ -41,10 +60,14 @@ const Node* Parser::parse_function(const List<Ident>& name, Position at_position
 // Arguments up to (not including) the closing parenthesis. With `call`, also the clauses a
 // call may hold after its arguments: IGNORE / RESPECT NULLS, ORDER BY and LIMIT.
 bool Parser::parse_function_args(List<FunctionArg>& args, bool allow_call_clauses, Function* call) {
+    // STRUCT(x AS a, y) names its fields after the values.
+    const bool field_names = call != nullptr && call->name.size() == 1 &&
+                             call->name[0].quote == QuoteStyle::None &&
+                             equals_ignoring_case(call->name[0].text, "STRUCT");
     if (!at(TokenKind::RightParen)) {
         do {
             FunctionArg arg;
-            if (!parse_function_arg(arg)) {
+            if (!parse_function_arg(arg, field_names)) {
                 return false;
             }
             args.push_back(arg);
@@ -81,7 +104,7 @@ bool Parser::parse_function_args(List<FunctionArg>& args, bool allow_call_clause
     return true;
 }
 
-bool Parser::parse_function_arg(FunctionArg& arg) {
+bool Parser::parse_function_arg(FunctionArg& arg, bool field_names) {
     arg.position = peek().position;
     if (at(TokenKind::Star)) {
         arg.kind = ArgumentKind::Star;
@@ -97,6 +120,15 @@ bool Parser::parse_function_arg(FunctionArg& arg) {
     arg.value = parse_expr();
     if (arg.value == nullptr) {
         return false;
+    }
+    if (field_names && arg.name_style == ArgumentNameStyle::None && accept_keyword(Keyword::As)) {
+        if (!at_any_name()) {
+            fail_expected("a field name");
+            return false;
+        }
+        arg.name = take_ident();
+        arg.name_style = ArgumentNameStyle::As;
+        return true;
     }
     if (arg.name_style == ArgumentNameStyle::None && at(TokenKind::Dot) && at(TokenKind::Star, 1)) {
         // COUNT(t.*)

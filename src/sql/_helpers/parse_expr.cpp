@@ -17,9 +17,9 @@ struct OperatorRow {
     Precedence precedence;
 };
 
-// The one precedence table of binary operators. IS, IN, BETWEEN and the LIKE family bind as
-// comparisons; prefix NOT sits between AND and the comparisons; prefix - + ~ and the postfix
-// forms bind tighter than any binary operator.
+// The one precedence table of binary operators. IS, IN, BETWEEN, the LIKE family and the
+// regular-expression matches (~ ~* !~ !~*) bind as comparisons; prefix NOT sits between AND and the
+// comparisons; prefix - + ~ and the postfix forms bind tighter than any binary operator.
 constexpr std::array kOperatorTable = {
     OperatorRow{BinaryOperator::Or, Precedence::Or},
     OperatorRow{BinaryOperator::Xor, Precedence::Xor},
@@ -48,6 +48,10 @@ constexpr std::array kOperatorTable = {
     OperatorRow{BinaryOperator::Multiply, Precedence::Multiplicative},
     OperatorRow{BinaryOperator::Divide, Precedence::Multiplicative},
     OperatorRow{BinaryOperator::Modulo, Precedence::Multiplicative},
+    OperatorRow{BinaryOperator::RegexMatch, Precedence::Comparison},
+    OperatorRow{BinaryOperator::RegexIMatch, Precedence::Comparison},
+    OperatorRow{BinaryOperator::NotRegexMatch, Precedence::Comparison},
+    OperatorRow{BinaryOperator::NotRegexIMatch, Precedence::Comparison},
 };
 
 constexpr bool table_follows_enum() {
@@ -120,6 +124,14 @@ std::optional<BinaryOperator> symbol_operator(TokenKind kind) {
             return BinaryOperator::Divide;
         case TokenKind::Percent:
             return BinaryOperator::Modulo;
+        case TokenKind::Tilde:
+            return BinaryOperator::RegexMatch;
+        case TokenKind::TildeStar:
+            return BinaryOperator::RegexIMatch;
+        case TokenKind::BangTilde:
+            return BinaryOperator::NotRegexMatch;
+        case TokenKind::BangTildeStar:
+            return BinaryOperator::NotRegexIMatch;
         default:
             return std::nullopt;
     }
@@ -460,6 +472,15 @@ const Node* Parser::parse_postfix(const Node* expr) {
                 return nullptr;
             }
             expr = at_zone;
+        } else if (token.kind == TokenKind::Dot && at(TokenKind::Number, 1) &&
+                   peek(1).begin == token.end) {
+            // A tuple's element by its number: t.1
+            advance();
+            auto* field = make<FieldAccess>(expr->position);
+            field->expr = expr;
+            field->field = Ident{text_of(peek()), QuoteStyle::None, peek().position};
+            advance();
+            expr = field;
         } else if (token.kind == TokenKind::Dot && at_any_name(1)) {
             advance();
             auto* field = make<FieldAccess>(expr->position);

@@ -14,6 +14,14 @@ bool Parser::parse_from_entry(FromEntry& entry) {
     while (true) {
         Join join;
         join.position = peek().position;
+        if (at_keyword(Keyword::Lateral) && at(TokenKind::Word, 1) &&
+            equals_ignoring_case(text_of(peek(1)), "VIEW")) {
+            if (!parse_lateral_view(join)) {
+                return false;
+            }
+            joins.push_back(join);
+            continue;
+        }
         bool natural = false;
         if (!parse_join_operator(join.op, natural)) {
             if (failed()) {
@@ -25,7 +33,9 @@ bool Parser::parse_from_entry(FromEntry& entry) {
         if (join.relation == nullptr) {
             return false;
         }
-        if (join.op == JoinOperator::AsOf && accept_keyword(Keyword::MatchCondition)) {
+        const bool as_of = join.op == JoinOperator::AsOf || join.op == JoinOperator::AsOfLeft ||
+                           join.op == JoinOperator::AsOfInner;
+        if (as_of && accept_keyword(Keyword::MatchCondition)) {
             if (!expect(TokenKind::LeftParen)) {
                 return false;
             }
@@ -67,6 +77,10 @@ bool Parser::parse_join_operator(JoinOperator& op, bool& natural) {
         return true;
     };
     auto join_at = [&](std::size_t ahead) { return at_keyword(Keyword::Join, ahead); };
+    if (clickhouse_form() == "ARRAY JOIN") {
+        refuse_clickhouse("ARRAY JOIN");
+        return false;
+    }
 
     if (at_keyword(Keyword::Natural)) {
         // NATURAL [INNER | LEFT [OUTER] | RIGHT [OUTER] | FULL [OUTER]] JOIN
@@ -125,6 +139,12 @@ bool Parser::parse_join_operator(JoinOperator& op, bool& natural) {
             if (join_at(1)) {
                 return finish(JoinOperator::AsOf, 2);
             }
+            if (at_keyword(Keyword::Left, 1) && join_at(2)) {
+                return finish(JoinOperator::AsOfLeft, 3);
+            }
+            if (at_keyword(Keyword::Inner, 1) && join_at(2)) {
+                return finish(JoinOperator::AsOfInner, 3);
+            }
             break;
         case Keyword::Cross:
             if (join_at(1)) {
@@ -172,6 +192,74 @@ bool Parser::parse_join_operator(JoinOperator& op, bool& natural) {
     return false;
 }
 
+// LATERAL VIEW [OUTER] generator(args) [t] [AS column, ...], joined to the relation before it.
+// Column names after AS run on over commas for as long as a plain name follows that does not
+// start a table-function call or a dotted table name.
+bool Parser::parse_lateral_view(Join& join) {
+    advance();  // LATERAL
+    advance();  // VIEW
+    join.op =
+        accept_keyword(Keyword::Outer) ? JoinOperator::LateralViewOuter : JoinOperator::LateralView;
+    if (!at_any_name()) {
+        fail_expected("a generator call");
+        return false;
+    }
+    auto* table = make<TableRef>(peek().position);
+    List<Ident> name(&scratch_);
+    parse_name(name);
+    table->name = copy(name);
+    if (!expect(TokenKind::LeftParen)) {
+        return false;
+    }
+    table->has_args = true;
+    List<FunctionArg> args(&scratch_);
+    if (!parse_function_args(args, false, nullptr) || !expect(TokenKind::RightParen)) {
+        return false;
+    }
+    table->args = copy(args);
+    TableAlias alias;
+    bool aliased = false;
+    if (at_name()) {
+        alias.name = take_ident();
+        aliased = true;
+    }
+    if (accept_keyword(Keyword::As)) {
+        List<Ident> columns(&scratch_);
+        do {
+            if (!at_any_name()) {
+                fail_expected("a column name");
+                return false;
+            }
+            columns.push_back(take_ident());
+        } while (at(TokenKind::Comma) && at_name(1) && !at(TokenKind::LeftParen, 2) &&
+                 !at(TokenKind::Dot, 2) && (advance(), true));
+        alias.columns = copy(columns);
+        aliased = true;
+    }
+    if (aliased) {
+        table->alias = alias;
+    }
+    join.relation = table;
+    return true;
+}
+
+// VALUES (...), (...) as a relation without parentheses around it. A single row keeps its old
+// reading, a call of a table function named VALUES.
+bool Parser::values_rows_follow() const {
+    if (!at_keyword(Keyword::Values) || !at(TokenKind::LeftParen, 1)) {
+        return false;
+    }
+    std::size_t ahead = 2;
+    for (int depth = 1; depth > 0; ++ahead) {
+        const TokenKind kind = peek(ahead).kind;
+        if (kind == TokenKind::End) {
+            return false;
+        }
+        depth += kind == TokenKind::LeftParen ? 1 : kind == TokenKind::RightParen ? -1 : 0;
+    }
+    return at(TokenKind::Comma, ahead) && at(TokenKind::LeftParen, ahead + 1);
+}
+
 const Node* Parser::parse_relation() {
     DepthGuard guard(*this);
     if (!guard.ok()) {
@@ -212,6 +300,18 @@ const Node* Parser::parse_relation() {
             return nullptr;
         }
         relation = table_function;
+    } else if (!lateral && values_rows_follow()) {
+        auto* derived = make<DerivedTable>(first.position);
+        auto* query = make<Query>(first.position);
+        query->body = parse_values();
+        if (query->body == nullptr) {
+            return nullptr;
+        }
+        derived->query = query;
+        if (!parse_table_alias(derived->alias)) {
+            return nullptr;
+        }
+        relation = derived;
     } else if (at_keyword(Keyword::Unnest) && at(TokenKind::LeftParen, 1)) {
         auto* unnest = make<Unnest>(first.position);
         advance();
@@ -295,6 +395,9 @@ bool Parser::parse_table_alias(std::optional<TableAlias>& alias) {
         }
     } else if (!at_name() || (at_keyword(Keyword::Sample) && at(TokenKind::LeftParen, 1))) {
         return true;
+    } else if (const std::string_view form = clickhouse_form(); !form.empty()) {
+        refuse_clickhouse(form);
+        return false;
     }
     TableAlias table_alias;
     table_alias.name = take_ident();

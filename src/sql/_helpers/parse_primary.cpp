@@ -127,9 +127,10 @@ const Node* Parser::parse_primary() {
             if (handled) {
                 return node;
             }
-            // A reserved word names a column only when quoted, but it may name a function:
-            // LEFT(s, 1), arr[OFFSET(0)].
-            if (is_reserved(token.keyword) && !at(TokenKind::LeftParen, 1)) {
+            // A reserved word names a column only when quoted or where its own clause cannot
+            // start (window, end::date), but it may name a function: LEFT(s, 1), arr[OFFSET(0)].
+            if (is_reserved(token.keyword) && !at(TokenKind::LeftParen, 1) &&
+                !reserved_word_names_column()) {
                 break;
             }
             return parse_name_expression();
@@ -188,6 +189,10 @@ const Node* Parser::parse_keyword_expression(bool& handled) {
                 next == TokenKind::LeftParen || next == TokenKind::Minus ||
                 next == TokenKind::Placeholder) {
                 return parse_interval();
+            }
+            if (next == TokenKind::Word || next == TokenKind::QuotedIdentifier ||
+                next == TokenKind::BacktickIdentifier) {
+                return parse_interval_of_expression(handled);
             }
             break;
         }
@@ -345,8 +350,21 @@ const Node* Parser::parse_cast(CastStyle style) {
     advance();
     advance();  // (
     cast->expr = parse_expr();
-    if (cast->expr == nullptr || !expect_keyword(Keyword::As) || !parse_type(cast->type) ||
-        !expect(TokenKind::RightParen)) {
+    if (cast->expr == nullptr) {
+        return nullptr;
+    }
+    if (style == CastStyle::Cast && at(TokenKind::Comma) && at(TokenKind::String, 1) &&
+        at(TokenKind::RightParen, 2)) {
+        // CAST(expr, 'Type')
+        advance();
+        cast->style = CastStyle::CommaType;
+        List<TypePiece> pieces({TypePiece{TokenKind::String, text_of(peek())}}, &scratch_);
+        cast->type.pieces = copy(pieces);
+        advance();
+        advance();
+        return cast;
+    }
+    if (!expect_keyword(Keyword::As) || !parse_type(cast->type) || !expect(TokenKind::RightParen)) {
         return nullptr;
     }
     return cast;
@@ -373,11 +391,52 @@ const Node* Parser::parse_interval() {
     return interval;
 }
 
-// EXTRACT(field FROM expr)
+// INTERVAL expr unit, the value being any expression (INTERVAL days DAY). INTERVAL is also a
+// common column name, so when no unit follows the value the word is read as a name after all.
+// Each such trial may read its value twice, so only a few of them nest; deeper ones read the
+// word as a name at once, which keeps the work linear in the text.
+const Node* Parser::parse_interval_of_expression(bool& handled) {
+    handled = false;
+    if (interval_trials_ >= kMaxIntervalTrials) {
+        return nullptr;
+    }
+    const std::size_t start = position_;
+    const int pending_close_angles = pending_close_angles_;
+    const Position at_position = peek().position;
+    advance();  // INTERVAL
+    ++interval_trials_;
+    const Node* value = parse_expr(Precedence::Unary);
+    --interval_trials_;
+    if (value != nullptr && at(TokenKind::Word) && is_interval_unit(text_of(peek()))) {
+        handled = true;
+        auto* interval = make<Interval>(at_position);
+        interval->value = value;
+        interval->unit = text_of(peek());
+        advance();
+        return interval;
+    }
+    position_ = start;
+    pending_close_angles_ = pending_close_angles;
+    error_.reset();
+    return nullptr;
+}
+
+// EXTRACT(field FROM expr), or EXTRACT('field', expr)
 const Node* Parser::parse_extract() {
     auto* extract = make<Extract>(peek().position);
     advance();
     advance();  // (
+    if (at(TokenKind::String) && at(TokenKind::Comma, 1)) {
+        extract->field = text_of(peek());
+        extract->comma = true;
+        advance();
+        advance();
+        extract->expr = parse_expr();
+        if (extract->expr == nullptr || !expect(TokenKind::RightParen)) {
+            return nullptr;
+        }
+        return extract;
+    }
     if (!at(TokenKind::Word)) {
         return fail_expected("a date or time field");
     }

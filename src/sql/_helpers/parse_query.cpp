@@ -58,9 +58,37 @@ bool Parser::parse_with(const With*& out) {
     with->recursive = accept_keyword(Keyword::Recursive);
     List<Cte> ctes(&scratch_);
     do {
+        // WITH <expression> AS name, ClickHouse's named values, starts with something other
+        // than a CTE's name, or goes on from that name with an operator, a dot or a call.
+        const Token& first = peek();
+        const bool reserved_word =
+            first.kind == TokenKind::Word && is_reserved(first.keyword) &&
+            first.keyword != Keyword::Case && first.keyword != Keyword::Not &&
+            first.keyword != Keyword::Null && first.keyword != Keyword::True &&
+            first.keyword != Keyword::False;
         if (!at_name()) {
-            fail_expected("a CTE name");
+            if (reserved_word || at(TokenKind::End)) {
+                fail_expected("a CTE name");
+                return false;
+            }
+            refuse_clickhouse("WITH <expression> AS <name>");
             return false;
+        }
+        if (!at_keyword(Keyword::As, 1) && !at(TokenKind::LeftParen, 1) &&
+            !at(TokenKind::Word, 1) && !at(TokenKind::End, 1)) {
+            refuse_clickhouse("WITH <expression> AS <name>");
+            return false;
+        }
+        if (at(TokenKind::LeftParen, 1) && !at(TokenKind::RightParen, 2)) {
+            // name (columns) AS: a column list; name(args) AS: a call, an expression
+            std::size_t ahead = 2;
+            while (at_any_name(ahead) && at(TokenKind::Comma, ahead + 1)) {
+                ahead += 2;
+            }
+            if (!at_any_name(ahead) || !at(TokenKind::RightParen, ahead + 1)) {
+                refuse_clickhouse("WITH <expression> AS <name>");
+                return false;
+            }
         }
         Cte cte;
         cte.alias = take_ident();

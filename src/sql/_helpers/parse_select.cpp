@@ -24,7 +24,7 @@ bool Parser::at_clause_end() const {
                 case Keyword::Right:
                     return !at(TokenKind::LeftParen, 1);
                 default:
-                    return is_reserved(token.keyword);
+                    return is_reserved(token.keyword) && !reserved_word_names_column();
             }
         default:
             return false;
@@ -47,6 +47,13 @@ const Node* Parser::parse_select() {
         }
     } else if (accept_keyword(Keyword::All)) {
         select->quantifier = SelectQuantifier::All;
+    }
+    if (at_keyword(Keyword::As) &&
+        (at_keyword(Keyword::Struct, 1) ||
+         (at(TokenKind::Word, 1) && equals_ignoring_case(text_of(peek(1)), "VALUE")))) {
+        select->select_as = at_keyword(Keyword::Struct, 1) ? SelectAs::Struct : SelectAs::Value;
+        advance();
+        advance();
     }
 
     if (at_keyword(Keyword::Top) && (at(TokenKind::Number, 1) || at(TokenKind::Placeholder, 1) ||
@@ -180,6 +187,10 @@ bool Parser::parse_select_item(SelectItem& item) {
         item.kind = SelectItemKind::Aliased;
         item.alias = take_ident();
     } else if (at_name()) {
+        if (clickhouse_form() == "SETTINGS") {
+            refuse_clickhouse("SETTINGS");
+            return false;
+        }
         item.kind = SelectItemKind::Aliased;
         item.alias = take_ident();
     }

@@ -80,7 +80,101 @@ std::nullptr_t Parser::fail(std::string_view message, const Token& at) {
 }
 
 std::nullptr_t Parser::fail_expected(std::string_view what) {
+    // A ClickHouse clause the grammar does not read is named as such rather than as a stray
+    // token.
+    if (const std::string_view form = clickhouse_form(); !form.empty()) {
+        return refuse_clickhouse(form);
+    }
     return fail(text::fill("expected {}, found {}", what, describe_found(peek(), source_)), peek());
+}
+
+std::nullptr_t Parser::refuse_clickhouse(std::string_view form) {
+    return fail(text::fill("ClickHouse {} is not supported", form), peek());
+}
+
+// These carry meaning that no rule could see in the tree (which rows are read, which engine
+// settings apply, which rows are invented), so they are refused rather than read loosely.
+std::string_view Parser::clickhouse_form() const {
+    const Token& token = peek();
+    if (token.kind != TokenKind::Word) {
+        return {};
+    }
+    const std::size_t array_at = at_keyword(Keyword::Left) || at_keyword(Keyword::Inner) ? 1 : 0;
+    if (at_keyword(Keyword::Array, array_at) && at_keyword(Keyword::Join, array_at + 1)) {
+        return "ARRAY JOIN";
+    }
+    if (at_keyword(Keyword::With) && at(TokenKind::Word, 1) &&
+        equals_ignoring_case(text_of(peek(1)), "FILL")) {
+        return "WITH FILL";
+    }
+    const std::string_view word = text_of(token);
+    if (equals_ignoring_case(word, "PREWHERE")) {
+        return "PREWHERE";
+    }
+    if (equals_ignoring_case(word, "FINAL")) {
+        return "FINAL";
+    }
+    if (equals_ignoring_case(word, "SETTINGS") && at_any_name(1) && at(TokenKind::Equal, 2)) {
+        return "SETTINGS";
+    }
+    return {};
+}
+
+bool Parser::reserved_word_names_column(std::size_t ahead) const {
+    const Token& word = peek(ahead);
+    if (word.kind != TokenKind::Word) {
+        return false;
+    }
+    const AsName as_name = keyword_as_name(word.keyword);
+    if (as_name != AsName::Column && as_name != AsName::ColumnSigned) {
+        return false;
+    }
+    const Token& next = peek(ahead + 1);
+    switch (next.kind) {
+        case TokenKind::Plus:
+        case TokenKind::Minus:
+            return as_name == AsName::ColumnSigned;
+        case TokenKind::End:
+        case TokenKind::Semicolon:
+        case TokenKind::Comma:
+        case TokenKind::RightParen:
+        case TokenKind::RightBracket:
+        case TokenKind::Dot:
+        case TokenKind::DoubleColon:
+        case TokenKind::Equal:
+        case TokenKind::DoubleEqual:
+        case TokenKind::NotEqual:
+        case TokenKind::BangEqual:
+        case TokenKind::Less:
+        case TokenKind::Greater:
+        case TokenKind::LessEqual:
+        case TokenKind::GreaterEqual:
+        case TokenKind::Spaceship:
+        case TokenKind::Concat:
+        case TokenKind::Star:
+        case TokenKind::Slash:
+        case TokenKind::Percent:
+            return true;
+        case TokenKind::Word:
+            // A reserved word that can neither start an expression nor a query: AS, FROM, IS,
+            // AND, WHERE, END, ...
+            switch (next.keyword) {
+                case Keyword::Case:
+                case Keyword::Not:
+                case Keyword::Null:
+                case Keyword::True:
+                case Keyword::False:
+                case Keyword::Left:
+                case Keyword::Right:
+                case Keyword::Select:
+                case Keyword::With:
+                    return false;
+                default:
+                    return is_reserved(next.keyword);
+            }
+        default:
+            return false;
+    }
 }
 
 bool Parser::expect(TokenKind kind) {
@@ -161,8 +255,11 @@ bool Parser::parenthesis_opens_query(std::size_t ahead) const {
 }
 
 void* Parser::allocate_chunk(std::size_t size, std::size_t alignment) {
-    // Chunks grow with the tree, from 8 KiB up to 1 MiB; a larger request gets its own.
-    const std::size_t next = std::clamp<std::size_t>(chunk_size_ * 2, 8192, 1 << 20);
+    // Chunks grow with the tree, from about four times the text (at least 8 KiB) up to 1 MiB;
+    // a larger request gets its own.
+    const std::size_t first = std::max<std::size_t>(8192, source_.size() * 4);
+    const std::size_t next =
+        std::min<std::size_t>(chunk_size_ == 0 ? first : chunk_size_ * 2, 1 << 20);
     const std::size_t wanted = std::max(next, size + alignment);
     chunk_ = static_cast<std::byte*>(arena_.allocate(wanted, alignof(std::max_align_t)));
     chunk_size_ = wanted;
@@ -267,8 +364,7 @@ std::expected<ParsedSql, ParseError> parse_sql(std::string_view text) {
         return std::unexpected(std::move(tokens.error()));
     }
     ParsedSql parsed;
-    parsed.arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>(
-        std::max<std::size_t>(4096, text.size() * 2));
+    parsed.arena_ = std::make_unique<_helpers::TreeArena>();
     if (!text.empty()) {
         char* copy = static_cast<char*>(parsed.arena_->allocate(text.size(), 1));
         std::memcpy(copy, text.data(), text.size());

@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "sql/_helpers/memory.hpp"
 #include "sql/ast.hpp"
 #include "sql/errors.hpp"
 #include "sql/main.hpp"
@@ -117,6 +118,14 @@ class Parser {
     [[nodiscard]] bool at_any_name(std::size_t ahead = 0) const;
     // The first token after a run of "(" starting at `ahead` opens a query.
     [[nodiscard]] bool parenthesis_opens_query(std::size_t ahead = 0) const;
+    // A reserved word that names a column here: one of keywords.def's Column words, where the
+    // token after it cannot continue the clause the keyword would begin (window, limit) end::date
+    // end - start).
+    [[nodiscard]] bool reserved_word_names_column(std::size_t ahead = 0) const;
+    // The ClickHouse form that starts at the current token and that the grammar refuses
+    // (ARRAY JOIN, PREWHERE, FINAL, SETTINGS, WITH FILL), or empty.
+    [[nodiscard]] std::string_view clickhouse_form() const;
+    std::nullptr_t refuse_clickhouse(std::string_view form);
 
     // ---- failures
     std::nullptr_t fail(std::string_view message, const Token& at);
@@ -190,6 +199,8 @@ class Parser {
     // ---- FROM (parse_from.cpp)
     bool parse_from_entry(FromEntry& entry);
     bool parse_join_operator(JoinOperator& op, bool& natural);
+    bool parse_lateral_view(Join& join);
+    [[nodiscard]] bool values_rows_follow() const;
     const Node* parse_relation();
     const Node* parse_relation_suffixes(const Node* relation);
     bool parse_table_alias(std::optional<TableAlias>& alias);
@@ -218,6 +229,7 @@ class Parser {
     const Node* parse_case();
     const Node* parse_cast(CastStyle style);
     const Node* parse_interval();
+    const Node* parse_interval_of_expression(bool& handled);
     const Node* parse_extract();
     const Node* parse_substring(const List<Ident>& name, Position at);
     const Node* parse_trim(const List<Ident>& name, Position at);
@@ -230,7 +242,7 @@ class Parser {
     const Node* parse_function(const List<Ident>& name, Position at,
                                List<FunctionArg>* first_args = nullptr);
     bool parse_function_args(List<FunctionArg>& args, bool allow_call_clauses, Function* call);
-    bool parse_function_arg(FunctionArg& arg);
+    bool parse_function_arg(FunctionArg& arg, bool field_names = false);
     bool parse_call_suffixes(Function& call);
     bool parse_window_spec(const WindowSpec*& out);
     bool parse_frame_bound(FrameBound& bound);
@@ -246,15 +258,17 @@ class Parser {
     std::byte* chunk_ = nullptr;
     std::size_t chunk_size_ = 0;
     std::size_t chunk_used_ = 0;
-    // Lists under construction live here; most parses never leave the inline buffer.
-    std::array<std::byte, 16384> scratch_buffer_;
-    std::pmr::monotonic_buffer_resource scratch_{scratch_buffer_.data(), scratch_buffer_.size()};
+    // Lists under construction live here; most parses never leave its inline buffer.
+    ScratchResource scratch_;
     std::size_t position_ = 0;
     int depth_ = 0;
     // A ">>" token read as two closing ">" of nested type arguments leaves one pending.
     int pending_close_angles_ = 0;
     // Inside [lower:upper] a colon separates the bounds rather than starting a path.
     bool colon_is_slice_ = false;
+    // INTERVAL values being read on trial (see parse_interval_of_expression).
+    static constexpr int kMaxIntervalTrials = 3;
+    int interval_trials_ = 0;
     std::optional<ParseError> error_;
 };
 

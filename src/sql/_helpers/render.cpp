@@ -17,7 +17,7 @@ class Renderer {
     std::string run(const Node& root);
 
   private:
-    enum class PieceKind : std::uint8_t { Node, Text, Upper, Ident };
+    enum class PieceKind : std::uint8_t { Node, Text, Upper, Ident, Element };
 
     // One piece to write: a node still to expand, a text (upper-cased or not) or a name.
     struct Piece {
@@ -101,6 +101,9 @@ std::string Renderer::run(const Node& root) {
                 break;
             case PieceKind::Ident:
                 emit_ident(*static_cast<const Ident*>(piece.pointer), piece.glue);
+                break;
+            case PieceKind::Element:
+                out_.emit_element(text);
                 break;
         }
     }
@@ -287,6 +290,7 @@ void Renderer::args(std::span<const FunctionArg> arguments) {
         const FunctionArg& arg = arguments[i];
         switch (arg.name_style) {
             case ArgumentNameStyle::None:
+            case ArgumentNameStyle::As:
                 break;
             case ArgumentNameStyle::Arrow:
                 ident(arg.name);
@@ -309,6 +313,10 @@ void Renderer::args(std::span<const FunctionArg> arguments) {
                 dot();
                 text("*");
                 break;
+        }
+        if (arg.name_style == ArgumentNameStyle::As) {
+            text("AS");
+            ident(arg.name);
         }
     }
 }
@@ -351,6 +359,14 @@ std::string_view join_keywords(JoinOperator op) {
             return "ASOF JOIN";
         case JoinOperator::StraightJoin:
             return "STRAIGHT_JOIN";
+        case JoinOperator::AsOfLeft:
+            return "ASOF LEFT JOIN";
+        case JoinOperator::AsOfInner:
+            return "ASOF INNER JOIN";
+        case JoinOperator::LateralView:
+            return "LATERAL VIEW";
+        case JoinOperator::LateralViewOuter:
+            return "LATERAL VIEW OUTER";
     }
     return {};
 }
@@ -360,6 +376,25 @@ void Renderer::join(const Join& joined) {
         text("NATURAL");
     }
     text(join_keywords(joined.op));
+    if (joined.op == JoinOperator::LateralView || joined.op == JoinOperator::LateralViewOuter) {
+        const auto* generator = node_cast<TableRef>(joined.relation);
+        if (generator != nullptr) {
+            name(generator->name);
+            open_call();
+            args(generator->args);
+            close();
+            if (generator->alias) {
+                if (!generator->alias->name.text.empty()) {
+                    ident(generator->alias->name);
+                }
+                if (!generator->alias->columns.empty()) {
+                    text("AS");
+                    idents(generator->alias->columns);
+                }
+            }
+            return;
+        }
+    }
     node(joined.relation);
     if (joined.match_condition != nullptr) {
         text("MATCH_CONDITION");
@@ -634,6 +669,18 @@ void Renderer::expand(const Node& node_ref) {
                     open();
                     list(select.distinct_on);
                     close();
+                    break;
+            }
+            switch (select.select_as) {
+                case SelectAs::None:
+                    break;
+                case SelectAs::Struct:
+                    text("AS");
+                    text("STRUCT");
+                    break;
+                case SelectAs::Value:
+                    text("AS");
+                    text("VALUE");
                     break;
             }
             if (select.top != nullptr) {
@@ -1074,6 +1121,14 @@ void Renderer::expand(const Node& node_ref) {
                     text("::", Glue::Both);
                     type();
                     break;
+                case CastStyle::CommaType:
+                    text("CAST");
+                    open_call();
+                    node(cast.expr);
+                    comma();
+                    type();
+                    close();
+                    break;
             }
             return;
         }
@@ -1100,8 +1155,13 @@ void Renderer::expand(const Node& node_ref) {
             const auto& extract = static_cast<const Extract&>(*n);
             text("EXTRACT");
             open_call();
-            upper(extract.field);
-            text("FROM");
+            if (extract.comma) {
+                text(extract.field);
+                comma();
+            } else {
+                upper(extract.field);
+                text("FROM");
+            }
             node(extract.expr);
             close();
             return;
@@ -1161,7 +1221,14 @@ void Renderer::expand(const Node& node_ref) {
             if (!call.parentheses) {
                 return;
             }
-            open_call();
+            if (call.has_parameters) {
+                open_call();
+                args(call.parameters);
+                close();
+                text("(", Glue::Both);
+            } else {
+                open_call();
+            }
             switch (call.quantifier) {
                 case CallQuantifier::None:
                     break;
@@ -1277,6 +1344,13 @@ void Renderer::expand(const Node& node_ref) {
         case NodeKind::FieldAccess: {
             const auto& field = static_cast<const FieldAccess&>(*n);
             node(field.expr);
+            const std::string_view text = field.field.text;
+            if (field.field.quote == QuoteStyle::None && !text.empty() && text[0] >= '0' &&
+                text[0] <= '9') {
+                add(Piece{text.data(), static_cast<std::uint32_t>(text.size()), PieceKind::Element,
+                          Glue::Both});
+                return;
+            }
             dot();
             ident(field.field);
             return;

@@ -23,18 +23,32 @@ constexpr std::string_view kTokenDescriptions[] = {
 };
 
 enum Reservation : bool { Unreserved = false, Reserved = true };
+using enum AsName;
 
 struct KeywordEntry {
     std::string_view spelling;
     Keyword keyword;
     bool reserved;
+    AsName as_name;
 };
 
 constexpr KeywordEntry kKeywords[] = {
-#define VESK_SQL_KEYWORD(name, spelling, reservation) {spelling, Keyword::name, reservation},
+#define VESK_SQL_KEYWORD(name, spelling, reservation, as_name) \
+    {spelling, Keyword::name, reservation, as_name},
 #include "sql/keywords.def"
 #undef VESK_SQL_KEYWORD
 };
+
+constexpr bool names_follow_reservation() {
+    for (const KeywordEntry& entry : kKeywords) {
+        if (entry.reserved == (entry.as_name == Always)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(names_follow_reservation(),
+              "keywords.def: unreserved words are names Always, reserved ones Column or Never");
 
 constexpr bool keywords_sorted() {
     for (std::size_t i = 1; i < std::size(kKeywords); ++i) {
@@ -179,7 +193,21 @@ class Tokenizer {
     std::optional<std::size_t> quoted_end(std::size_t open, char quote, bool escapes) const;
     // The end of a word; clears `ascii` when it holds a non-ASCII letter.
     std::size_t word_end(std::size_t from, bool& ascii) const;
-    std::size_t number_end(std::size_t from) const;
+    // The end of the number literal at `from`: decimal (with '_' between digits, a fraction and
+    // an exponent), 0x hexadecimal or 0b binary; only digits and '_' when `integer_only`. When a
+    // letter, digit or '_' follows directly, the literal is malformed: nullopt, and `bad_end` is
+    // where that word ends.
+    std::optional<std::size_t> number_end(std::size_t from, bool integer_only,
+                                          std::size_t& bad_end) const;
+    // Pushes the number literal at the cursor, or fails on a malformed one.
+    std::optional<Failure> push_number();
+    // The previous token ends right here and is a name (not a reserved word), ')', ']' or an
+    // element number: a '.' directly after it selects an element (t.1, t.1.2), never starts a
+    // number.
+    [[nodiscard]] bool ends_operand_here() const;
+    // Whether "//" starts a line comment here: only where no operand precedes it, so that no
+    // operator could stand there (see tokenizer.hpp).
+    [[nodiscard]] bool line_comment_may_start() const;
 
     std::string_view text_;
     bool backslash_escapes_;
@@ -262,33 +290,137 @@ std::size_t Tokenizer::word_end(std::size_t from, bool& ascii) const {
     return i;
 }
 
-std::size_t Tokenizer::number_end(std::size_t from) const {
-    auto digit_at = [&](std::size_t i) {
-        return i < text_.size() && is_digit(static_cast<unsigned char>(text_[i]));
+std::optional<std::size_t> Tokenizer::number_end(std::size_t from, bool integer_only,
+                                                 std::size_t& bad_end) const {
+    const std::size_t n = text_.size();
+    auto digit_at = [&](std::size_t i, int base) {
+        if (i >= n) {
+            return false;
+        }
+        const auto c = static_cast<unsigned char>(text_[i]);
+        if (base == 2) {
+            return c == '0' || c == '1';
+        }
+        if (base == 16) {
+            return is_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+        }
+        return is_digit(c);
     };
-    std::size_t i = from;
-    while (digit_at(i)) {
-        ++i;
-    }
-    if (i < text_.size() && text_[i] == '.') {
-        ++i;
-        while (digit_at(i)) {
+    // Digits of `base` with single '_' between them; returns how many digits were read.
+    auto digits = [&](std::size_t& i, int base) {
+        std::size_t count = 0;
+        while (digit_at(i, base)) {
             ++i;
-        }
-    }
-    if (i < text_.size() && (text_[i] == 'e' || text_[i] == 'E')) {
-        std::size_t exponent = i + 1;
-        if (exponent < text_.size() && (text_[exponent] == '+' || text_[exponent] == '-')) {
-            ++exponent;
-        }
-        if (digit_at(exponent)) {
-            i = exponent;
-            while (digit_at(i)) {
+            ++count;
+            if (i + 1 < n && text_[i] == '_' && digit_at(i + 1, base)) {
                 ++i;
             }
         }
+        return count;
+    };
+    std::size_t i = from;
+    const bool prefixed = !integer_only && text_[i] == '0' && i + 1 < n &&
+                          ((text_[i + 1] | 0x20) == 'x' || (text_[i + 1] | 0x20) == 'b');
+    if (prefixed) {
+        const int base = (text_[i + 1] | 0x20) == 'x' ? 16 : 2;
+        i += 2;
+        if (digits(i, base) == 0) {
+            i = from + 1;  // "0x" alone, or 0b followed by other digits
+        }
+    } else {
+        digits(i, 10);
+        if (!integer_only && i < n && text_[i] == '.') {
+            ++i;
+            digits(i, 10);
+        }
+        if (!integer_only && i < n && (text_[i] == 'e' || text_[i] == 'E')) {
+            std::size_t exponent = i + 1;
+            if (exponent < n && (text_[exponent] == '+' || text_[exponent] == '-')) {
+                ++exponent;
+            }
+            if (digit_at(exponent, 10)) {
+                i = exponent;
+                digits(i, 10);
+            }
+        }
+    }
+    if (i < n) {
+        const auto c = static_cast<unsigned char>(text_[i]);
+        const bool word_follows = c < 0x80
+                                      ? (kCharClasses[c] & kWordContinue) != 0 && c != '$'
+                                      : text::is_alphabetic(text::decode_utf8(text_, i).code_point);
+        if (word_follows) {
+            bool ascii = true;
+            bad_end = word_end(i, ascii);
+            return std::nullopt;
+        }
     }
     return i;
+}
+
+std::optional<Failure> Tokenizer::push_number() {
+    const bool integer_only =
+        count_ > 0 && out_[count_ - 1].kind == TokenKind::Dot && out_[count_ - 1].end == at_;
+    std::size_t bad_end = at_;
+    const auto end = number_end(at_, integer_only, bad_end);
+    if (!end) {
+        std::string_view bad = text_.substr(at_, bad_end - at_);
+        std::string_view cut;
+        if (bad.size() > 40) {
+            std::size_t keep = 40;
+            while (keep > 0 && (static_cast<unsigned char>(bad[keep]) & 0xC0) == 0x80) {
+                --keep;
+            }
+            bad = bad.substr(0, keep);
+            cut = "...";
+        }
+        return fail(text::fill("invalid number literal '{}{}'", bad, cut));
+    }
+    push_ascii(TokenKind::Number, *end);
+    return std::nullopt;
+}
+
+bool Tokenizer::ends_operand_here() const {
+    if (count_ == 0) {
+        return false;
+    }
+    const Token& previous = out_[count_ - 1];
+    if (previous.end != at_) {
+        return false;
+    }
+    switch (previous.kind) {
+        case TokenKind::Word:  // not SELECT.5 or THEN.5
+            return !is_reserved(previous.keyword);
+        case TokenKind::QuotedIdentifier:
+        case TokenKind::BacktickIdentifier:
+        case TokenKind::RightParen:
+        case TokenKind::RightBracket:
+            return true;
+        case TokenKind::Number:  // t.1.2
+            return count_ >= 2 && out_[count_ - 2].kind == TokenKind::Dot &&
+                   out_[count_ - 2].end == previous.begin;
+        default:
+            return false;
+    }
+}
+
+bool Tokenizer::line_comment_may_start() const {
+    if (count_ == 0) {
+        return true;
+    }
+    const Token& previous = out_[count_ - 1];
+    switch (previous.kind) {
+        case TokenKind::Comma:
+        case TokenKind::LeftParen:
+        case TokenKind::Semicolon:
+            return true;
+        case TokenKind::Word:
+            return is_reserved(previous.keyword) && previous.keyword != Keyword::End &&
+                   previous.keyword != Keyword::Null && previous.keyword != Keyword::True &&
+                   previous.keyword != Keyword::False;
+        default:
+            return false;
+    }
 }
 
 std::string describe_character(char32_t c) {
@@ -384,14 +516,21 @@ std::optional<Failure> Tokenizer::run() {
                 push_ascii(TokenKind::Caret, at_ + 1);
                 continue;
             case '~':
-                push_ascii(TokenKind::Tilde, at_ + 1);
+                if (next_is(1, '*')) {
+                    push_ascii(TokenKind::TildeStar, at_ + 2);
+                } else {
+                    push_ascii(TokenKind::Tilde, at_ + 1);
+                }
                 continue;
             case '?':
                 push_ascii(TokenKind::Placeholder, at_ + 1);
                 continue;
             case '.':
-                if (at_ + 1 < n && is_digit(static_cast<unsigned char>(text_[at_ + 1]))) {
-                    push_ascii(TokenKind::Number, number_end(at_));
+                if (at_ + 1 < n && is_digit(static_cast<unsigned char>(text_[at_ + 1])) &&
+                    !ends_operand_here()) {
+                    if (auto failure = push_number()) {
+                        return failure;
+                    }
                 } else {
                     push_ascii(TokenKind::Dot, at_ + 1);
                 }
@@ -443,6 +582,14 @@ std::optional<Failure> Tokenizer::run() {
                     push_ascii(TokenKind::BangEqual, at_ + 2);
                     continue;
                 }
+                if (next_is(1, '~')) {
+                    if (next_is(2, '*')) {
+                        push_ascii(TokenKind::BangTildeStar, at_ + 3);
+                    } else {
+                        push_ascii(TokenKind::BangTilde, at_ + 2);
+                    }
+                    continue;
+                }
                 return fail(text::fill("unexpected character {}", describe_character(c)));
             case '|':
                 if (next_is(1, '|')) {
@@ -483,6 +630,9 @@ std::optional<Failure> Tokenizer::run() {
                         return fail_at("unterminated block comment", start);
                     }
                     advance_to(i);
+                } else if (next_is(1, '/') && line_comment_may_start()) {
+                    const std::size_t line_end = text_.find('\n', at_);
+                    advance_to(line_end == std::string_view::npos ? n : line_end);
                 } else {
                     push_ascii(TokenKind::Slash, at_ + 1);
                 }
@@ -558,7 +708,9 @@ std::optional<Failure> Tokenizer::run() {
         }
 
         if (is_digit(c)) {
-            push_ascii(TokenKind::Number, number_end(at_));
+            if (auto failure = push_number()) {
+                return failure;
+            }
             continue;
         }
 
@@ -661,6 +813,11 @@ bool is_reserved(Keyword keyword) {
     return keyword != Keyword::None && kKeywords[static_cast<std::size_t>(keyword) - 1].reserved;
 }
 
+AsName keyword_as_name(Keyword keyword) {
+    return keyword == Keyword::None ? Always
+                                    : kKeywords[static_cast<std::size_t>(keyword) - 1].as_name;
+}
+
 Keyword find_keyword(std::string_view word) {
     // Most names are longer than any keyword and are never hashed.
     if (word.empty() || word.size() > kLongestKeyword) {
@@ -679,7 +836,10 @@ std::expected<std::vector<Token>, ParseError> tokenize(std::string_view text) {
     if (!failure) {
         return tokens;
     }
-    if (failure->unterminated_string) {
+    // A first reading that fails is tried again with backslash escapes when a string was left
+    // open or the text holds a backslash at all ('it\'s', 'O\'Brien'); should that fail too,
+    // the first reading's message stands.
+    if (failure->unterminated_string || text.find('\\') != std::string_view::npos) {
         std::vector<Token> escaped(text.size() / 5 + 16);
         if (!Tokenizer(text, true, escaped).run()) {
             return escaped;

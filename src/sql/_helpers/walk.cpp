@@ -255,6 +255,7 @@ void Children::of(const Node& n) {
         }
         case NodeKind::Function: {
             const auto& call = static_cast<const Function&>(n);
+            add(call.parameters);
             add(call.args);
             add(call.order_by);
             add(call.limit);

@@ -54,7 +54,7 @@ TEST(Tokenizer, TokenKindsAndTexts) {
         {"numbers keep their text", "1 01 1.5 .5 5. 1e3 1E-3",
          "Number:1 Number:01 Number:1.5 Number:.5 Number:5. Number:1e3 Number:1E-3"},
         {"a sign is never part of a number", "-1", "Minus:- Number:1"},
-        {"exponent needs digits", "1e", "Number:1 Word:e"},
+        {"exponent needs digits", "1e", "error: invalid number literal '1e' at line 1, column 1"},
         {"doubled quotes stay inside one literal", "'''a'''", "String:'''a'''"},
         {"a backslash is an ordinary character", R"('a\_b' '\')", R"(String:'a\_b' String:'\')"},
         {"escaped strings honour backslashes", R"(E'a\'b' e'x')",
@@ -84,6 +84,15 @@ TEST(Tokenizer, TokenKindsAndTexts) {
          "LeftParen:( RightParen:) LeftBracket:[ RightBracket:] "
          "LeftBrace:{ RightBrace:} Comma:, Semicolon:; Dot:."},
         {"minus before a comment", "a-- b\n-c", "Word:a Minus:- Word:c"},
+        {"regular-expression operators", "a~b ~* !~ !~*c",
+         "Word:a Tilde:~ Word:b TildeStar:~* BangTilde:!~ BangTildeStar:!~* Word:c"},
+        {"number literals in other bases", "0x1f 0B10 1_000 .5_5",
+         "Number:0x1f Number:0B10 Number:1_000 Number:.5_5"},
+        {"a dot touching a name selects an element", "t.1.2 (x).3 a .5 THEN.5",
+         "Word:t Dot:. Number:1 Dot:. Number:2 LeftParen:( Word:x RightParen:) Dot:. Number:3 "
+         "Word:a Number:.5 Word:THEN Number:.5"},
+        {"// comments only where no operand precedes", "// x\nSELECT // y\n(a, // z\nb//c",
+         "Word:SELECT LeftParen:( Word:a Comma:, Word:b Slash:/ Slash:/ Word:c"},
         {"NUL inside a literal is carried", "'a\0b'"sv, "String:'a\0b'"sv},
         {"invalid UTF-8 inside a literal is carried", "'\xFF'", "String:'\xFF'"},
     };

@@ -184,7 +184,8 @@ inline std::string shape(const Node* node) {
         }
         case NodeKind::Cast: {
             const auto* cast = static_cast<const Cast*>(node);
-            static constexpr std::string_view kStyles[] = {"cast", "try-cast", "safe-cast", "::"};
+            static constexpr std::string_view kStyles[] = {"cast", "try-cast", "safe-cast",
+                                                           "::", "cast-comma"};
             return "(" + std::string(kStyles[static_cast<int>(cast->style)]) + " " +
                    shape(cast->expr) + " " + type_text(cast->type) + ")";
         }
@@ -229,6 +230,13 @@ inline std::string shape(const Node* node) {
             if (!call->parentheses) {
                 return out;
             }
+            if (call->has_parameters) {
+                out += "[";
+                for (std::size_t i = 0; i < call->parameters.size(); ++i) {
+                    out += (i == 0 ? "" : ", ") + shape(call->parameters[i].value);
+                }
+                out += "]";
+            }
             out += "(";
             if (call->quantifier == CallQuantifier::Distinct) {
                 out += "distinct ";
@@ -237,7 +245,8 @@ inline std::string shape(const Node* node) {
             for (const FunctionArg& arg : call->args) {
                 out += first ? "" : ", ";
                 first = false;
-                if (arg.name_style != ArgumentNameStyle::None) {
+                if (arg.name_style != ArgumentNameStyle::None &&
+                    arg.name_style != ArgumentNameStyle::As) {
                     out += std::string(arg.name.text) +
                            (arg.name_style == ArgumentNameStyle::Arrow ? " => " : " := ");
                 }
@@ -247,6 +256,9 @@ inline std::string shape(const Node* node) {
                     out += name_text(arg.qualifier) + ".*";
                 } else {
                     out += shape(arg.value);
+                }
+                if (arg.name_style == ArgumentNameStyle::As) {
+                    out += " as " + std::string(arg.name.text);
                 }
             }
             if (!call->order_by.empty()) {

@@ -1,7 +1,6 @@
 // The per-model cache over throw-away folders: round trip, misses that a put then replaces,
 // failures with their exact texts, and forked writers sharing one cache.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "engine/_helpers/cache.hpp"
+#include "support/temporary_directory.hpp"
 
 namespace vesk::engine::_helpers::cache {
 namespace {
@@ -24,16 +24,6 @@ const std::string file_name =
 
 class CacheTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vesk-cache-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        project_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(project_, ignored);
-    }
-
     fs::path root() const { return project_ / "target/vesk-cache"; }
     fs::path file() const { return root() / file_name; }
     Cache cache() const { return Cache(root()); }
@@ -50,7 +40,8 @@ class CacheTest : public ::testing::Test {
         return out;
     }
 
-    fs::path project_;
+    test_support::TemporaryDirectory folder_;
+    const fs::path& project_ = folder_.path();
     std::vector<models::Fault> faults{{"VTRVS001", "models/a.sql", 2, 1, "m\n\"q\"", "r"},
                                       {"VTRVH002", "models/a.sql", 1, 9, "n", ""}};
 };

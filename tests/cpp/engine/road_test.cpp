@@ -1,8 +1,6 @@
 // The evaluation road end to end, over request texts and throw-away projects: every row gives a
 // response or an exact message.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include "engine/_helpers/evaluation.hpp"
 #include "json/main.hpp"
 #include "models/evaluate_response.hpp"
+#include "support/temporary_directory.hpp"
 
 namespace vesk::engine::_helpers::evaluation {
 namespace {
@@ -20,19 +19,8 @@ namespace fs = std::filesystem;
 
 class Road : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vesk-road-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        project_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(project_, ignored);
-    }
-
     void write(const std::string& relative, const std::string& bytes) const {
-        fs::create_directories((project_ / relative).parent_path());
-        std::ofstream(project_ / relative, std::ios::binary) << bytes;
+        folder_.write(relative, bytes);
     }
 
     // A request over this project; `config` and `rest` are JSON members without braces.
@@ -56,7 +44,8 @@ class Road : public ::testing::Test {
         return r ? *json::read<models::EvaluateResponse>(*r) : models::EvaluateResponse{};
     }
 
-    fs::path project_;
+    test_support::TemporaryDirectory folder_;
+    const fs::path& project_ = folder_.path();
 };
 
 constexpr const char* clean_sql =

@@ -25,7 +25,9 @@ std::vector<std::string> codes(const std::vector<models::Fault>& faults) {
 
 models::EvaluateRequest request_with_duplicate_enums() {
     models::EvaluateRequest request;
-    models::Declaration status{.name = "status", .relative_path = "enums/sales/status.yml"};
+    models::Declaration status;
+    status.name = "status";
+    status.relative_path = "enums/sales/status.yml";
     status.members.push_back({"open", json::Value("open")});
     models::Declaration copy = status;
     copy.name = "state";

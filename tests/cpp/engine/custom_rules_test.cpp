@@ -35,11 +35,11 @@ class CustomRules : public tolvi_policy::lifecycle::testing::HostProcessTest {
     }
 
     // A host that saves its standard input and answers with `faults` (a JSON array text).
-    std::string answering(const std::string& faults) {
-        return script("host.sh", "cat > " + path("stdin") +
-                                     "\nprintf '{\"protocol\":1,\"runtime_version\":\"rv1\","
-                                     "\"payload\":" +
-                                     faults + ",\"messages\":[]}'");
+    std::string answering(const std::string& faults, const std::string& name = "host.sh") {
+        return script(name, "cat > " + path("stdin") +
+                                "\nprintf '{\"protocol\":1,\"runtime_version\":\"rv1\","
+                                "\"payload\":" +
+                                faults + ",\"messages\":[]}'");
     }
 };
 
@@ -109,9 +109,11 @@ TEST_F(CustomRules, Failures) {
         {"stderr",
          request_with(script("boom.sh", "cat >/dev/null; echo boom >&2; exit 1"), json::Object{}),
          "invalid vesk lifecycle: custom host failed: boom"},
-        {"built-in fault", request_with(answering(fault_of("VTRVS001")), json::Object{}),
+        {"built-in fault",
+         request_with(answering(fault_of("VTRVS001"), "builtin.sh"), json::Object{}),
          "custom vesk host returned a fault for unselected rule VTRVS001"},
-        {"coverage fault", request_with(answering(fault_of("VTRVX201")), json::Object{}),
+        {"coverage fault",
+         request_with(answering(fault_of("VTRVX201"), "coverage.sh"), json::Object{}),
          "custom vesk host returned a fault for unselected rule VTRVX201"},
         {"sleeper",
          request_with(script("sleep.sh", "cat >/dev/null; sleep 5"), json::Object{}, 300),

@@ -131,7 +131,7 @@ def main():
         "version": 1,
         "project_dir": str(project),
         "config": {"select": args.select or ["VTRV"], "domains": DOMAINS,
-                   "layout": {"domain_roots": [f"models/{d}" for d in DOMAINS]}},
+                   "layout": {"domain_roots": DOMAINS}},
         "models": models,
         "public_enums": [
             {"name": f"status_{k}", "relative_path": f"enums/{DOMAINS[k % len(DOMAINS)]}/status_{k}.yml",

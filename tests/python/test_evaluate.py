@@ -55,6 +55,8 @@ def test_example_project_reports_seeded_faults_then_serves_them_from_the_cache(t
     codes = sorted({line.split()[1] for line in lines if line.startswith("  ") and
                     line.split()[0].count(":") == 1})
     assert codes == EXPECTED_CODES, run.stdout
+    paths = sorted({line for line in lines if line.startswith("models/")})
+    assert paths == EXPECTED_PATHS
     summaries = [line for line in lines if " faults in " in line]
     assert summaries == [
         f"{EXPECTED_FAULTS} faults in {EXPECTED_FILES} files; {EXPECTED_RULES} rules; "
@@ -66,7 +68,17 @@ def test_example_project_reports_seeded_faults_then_serves_them_from_the_cache(t
 
 # Pinned from the example project's seeded faults (one per family and a custom rule); the
 # exception on the cross join and the ignore on the staging comment take theirs away.
-EXPECTED_CODES = []
-EXPECTED_FAULTS = 0
-EXPECTED_FILES = 0
-EXPECTED_RULES = 0
+EXPECTED_CODES = ["VTRVH001", "VTRVH002", "VTRVN001", "VTRVR201", "VTRVS501", "VTRVX002",
+                  "XVTRVA001"]
+EXPECTED_PATHS = [
+    "models/finance/intermediate/clean/finance__int_clean__invoices.sql",
+    "models/finance/mart/finance__mart__monthly_close.sql",
+    "models/finance/mart/finance__mart__receivables.sql",
+    "models/sales/intermediate/clean/sales__int_clean__orders.sql",
+    "models/sales/mart/sales__mart__customer_ltv.sql",
+    "models/sales/mart/sales__mart__daily_revenue.sql",
+    "models/sales/staging/sales__stg__refunds__sfdc.sql",
+]
+EXPECTED_FAULTS = 9
+EXPECTED_FILES = len(EXPECTED_PATHS)
+EXPECTED_RULES = 45

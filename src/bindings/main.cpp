@@ -28,6 +28,7 @@ constexpr PyMethodDef host_function_without_arguments(const char* name, const ch
 }
 
 PyMethodDef method_table[] = {
+    host_function<_helpers::evaluate_json>("evaluate_json", "evaluate_json(request_json)\n--\n\n"),
     host_function<_helpers::load_config_json>("load_config_json",
                                               "load_config_json(project_dir)\n--\n\n"),
     host_function_without_arguments<_helpers::catalogue_json>("catalogue_json",

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,6 +55,32 @@ std::expected<void, FileError> unlink(const std::string& path) {
         return std::unexpected(path_with_nul);
     }
     if (_helpers::retry_interrupted([&] { return ::unlink(path.c_str()); }) != 0) {
+        return std::unexpected(FileError{errno});
+    }
+    return {};
+}
+
+std::expected<void, FileError> write_file(const std::string& path, std::string_view bytes) {
+    if (_helpers::holds_nul(path)) {
+        return std::unexpected(FileError{});
+    }
+    const int descriptor = _helpers::retry_interrupted([&] {
+        return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    });
+    if (descriptor < 0) {
+        return std::unexpected(FileError{errno});
+    }
+    while (!bytes.empty()) {
+        const ssize_t wrote = _helpers::retry_interrupted(
+            [&] { return ::write(descriptor, bytes.data(), bytes.size()); });
+        if (wrote < 0) {
+            const int number = errno;
+            ::close(descriptor);
+            return std::unexpected(FileError{number});
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    if (::close(descriptor) != 0) {
         return std::unexpected(FileError{errno});
     }
     return {};

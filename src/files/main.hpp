@@ -28,6 +28,19 @@ namespace vesk::files {
 // The size of one read: big enough to keep system calls rare, small enough to hold anywhere.
 inline constexpr std::size_t chunk_bytes = std::size_t{64} << 10U;
 
+enum class FileKind : std::uint8_t { Regular, Directory, Other };
+
+// What a path names, symbolic links followed. Device and inode identify a directory, so that a
+// walk can tell when a link leads back to where it already is.
+struct FileStatus {
+    FileKind kind = FileKind::Other;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+
+    bool operator==(const FileStatus&) const = default;
+};
+
 // A file open for reading, closed when the object goes.
 class InputFile {
   public:
@@ -41,6 +54,13 @@ class InputFile {
 
     // Reads up to `buffer.size()` bytes; 0 means the end of the file.
     [[nodiscard]] std::expected<std::size_t, FileError> read(std::span<char> buffer);
+
+    // What the open file is, read from the descriptor itself.
+    [[nodiscard]] std::expected<FileStatus, FileError> status() const;
+
+    // The rest of the file, through this one descriptor: a rename of another file onto the
+    // path meanwhile does not change what is read.
+    [[nodiscard]] std::expected<std::string, FileError> read_rest();
 
   private:
     explicit InputFile(int descriptor) : descriptor_(descriptor) {}
@@ -99,19 +119,6 @@ struct ListingError {
 [[nodiscard]] std::expected<std::vector<DirectoryEntry>, ListingError> list_directory(
     const std::string& path);
 
-enum class FileKind : std::uint8_t { Regular, Directory, Other };
-
-// What a path names, symbolic links followed. Device and inode identify a directory, so that a
-// walk can tell when a link leads back to where it already is.
-struct FileStatus {
-    FileKind kind = FileKind::Other;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-
-    bool operator==(const FileStatus&) const = default;
-};
-
 [[nodiscard]] std::expected<FileStatus, FileError> status(const std::string& path);
 
 // Creates the directory and every missing parent; an existing directory is no failure.
@@ -121,5 +128,10 @@ struct FileStatus {
 [[nodiscard]] std::expected<void, FileError> rename(const std::string& from, const std::string& to);
 
 [[nodiscard]] std::expected<void, FileError> unlink(const std::string& path);
+
+// Creates or truncates the file (mode 0666 before the process's mask) and writes all of
+// `bytes`; a failure to close counts as a failure to write.
+[[nodiscard]] std::expected<void, FileError> write_file(const std::string& path,
+                                                        std::string_view bytes);
 
 }  // namespace vesk::files

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
@@ -46,6 +47,29 @@ std::expected<std::size_t, FileError> InputFile::read(std::span<char> buffer) {
         return std::unexpected(FileError{errno});
     }
     return static_cast<std::size_t>(got);
+}
+
+std::expected<FileStatus, FileError> InputFile::status() const {
+    struct stat result {};
+    if (::fstat(descriptor_, &result) != 0) {
+        return std::unexpected(FileError{errno});
+    }
+    return _helpers::file_status(result);
+}
+
+std::expected<std::string, FileError> InputFile::read_rest() {
+    std::string content;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(chunk_bytes);
+    for (;;) {
+        const auto got = read(std::span<char>(buffer.get(), chunk_bytes));
+        if (!got) {
+            return std::unexpected(got.error());
+        }
+        if (*got == 0) {
+            return content;
+        }
+        content.append(buffer.get(), *got);
+    }
 }
 
 std::expected<std::string, FileError> read_to_end(const std::string& path, std::size_t max_bytes) {

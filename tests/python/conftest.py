@@ -11,6 +11,7 @@ that accept None.
 import pytest
 
 REGISTERED_FUNCTIONS: list[tuple[str, str]] = [
+    ("evaluate_json", "evaluate_json(request_json)"),
     ("load_config_json", "load_config_json(project_dir)"),
     ("catalogue_json", "catalogue_json()"),
     ("selected_codes_json", "selected_codes_json(request_json)"),

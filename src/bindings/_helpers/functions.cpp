@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "configuration/main.hpp"
+#include "engine/_helpers/evaluation.hpp"
 #include "rules/_helpers/catalogue.hpp"
 #include "text/fill.hpp"
 #include "tolvi_policy/lifecycle/main/render_owned_skill.hpp"
@@ -145,6 +146,19 @@ PyObject* host_result(const std::expected<std::string, std::string>& result) noe
         return value_error(result.error());
     }
     return host_text(*result);
+}
+
+PyObject* evaluate_json(PyObject* /*module*/, PyObject* const* args, Py_ssize_t nargs,
+                        PyObject* kwnames) noexcept {
+    static constexpr Parameter parameters[] = {{"request_json"}};
+    return guarded([&]() -> PyObject* {
+        auto texts = bind_text_arguments("evaluate_json", parameters, args, nargs, kwnames);
+        if (!texts) {
+            return nullptr;
+        }
+        // The interpreter lock stays held for the whole evaluation, custom host included.
+        return host_result(engine::_helpers::evaluation::evaluate_json(*(*texts)[0]));
+    });
 }
 
 PyObject* load_config_json(PyObject*, PyObject* const* args, Py_ssize_t nargs,

@@ -97,6 +97,10 @@ PyObject* host_result(const std::expected<std::string, std::string>& result) noe
 // The host functions, in the order the module offers them. Each binds its text arguments, calls
 // one operation and hands back its text or its message as a ValueError.
 
+// evaluate_json(request_json): the evaluation response of one request, as JSON text.
+PyObject* evaluate_json(PyObject* module, PyObject* const* args, Py_ssize_t nargs,
+                        PyObject* kwnames) noexcept;
+
 // load_config_json(project_dir): the project's configuration as compact JSON.
 PyObject* load_config_json(PyObject* module, PyObject* const* args, Py_ssize_t nargs,
                            PyObject* kwnames) noexcept;

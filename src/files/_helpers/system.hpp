@@ -3,9 +3,13 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
+
+#include "files/main.hpp"
 
 namespace vesk::files::_helpers {
 
@@ -28,6 +32,19 @@ template <class Call>
             return result;
         }
     }
+}
+
+// The kind, device, inode and size of a stat result.
+[[nodiscard]] inline FileStatus file_status(const struct stat& result) {
+    FileKind kind = FileKind::Other;
+    if (S_ISREG(result.st_mode)) {
+        kind = FileKind::Regular;
+    } else if (S_ISDIR(result.st_mode)) {
+        kind = FileKind::Directory;
+    }
+    return FileStatus{kind, static_cast<std::uint64_t>(result.st_dev),
+                      static_cast<std::uint64_t>(result.st_ino),
+                      static_cast<std::uint64_t>(result.st_size)};
 }
 
 }  // namespace vesk::files::_helpers

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "host_process_fixture.hpp"
+#include "support/host_process_fixture.hpp"
 #include "tolvi_policy/lifecycle/_helpers/hosting.hpp"
 #include "tolvi_policy/lifecycle/_helpers/hosting_status.hpp"
 

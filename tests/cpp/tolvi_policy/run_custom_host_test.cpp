@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "host_process_fixture.hpp"
 #include "json/main.hpp"
+#include "support/host_process_fixture.hpp"
 
 // The typed payload these tests read back: a small record of their own.
 struct Note {

@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""Writes a generated Vantorel project and the evaluation request for it.
+
+N models under models/<domain>/<layer>/, each a CTE chain of 1-10 KB: two to four import CTEs
+over __ref/__source, three to six logical CTEs with keyed joins, CASE, GROUP BY and windows, then
+a terminal SELECT. A few percent carry a seeded fault. The request (with an absolute
+`project_dir`) selects every built-in rule and carries public enums and SQL test facts.
+Deterministic for a given seed.
+
+    python3 bench/gen_project.py OUT_DIR --models 2000 [--seed 11] [--select VTRV]
+        [--given-fingerprint]
+
+writes OUT_DIR/project/... and OUT_DIR/request.json.
+"""
+import argparse
+import json
+import pathlib
+import random
+
+DOMAINS = ["sales", "finance", "marketing", "supply", "people", "product", "support", "risk"]
+LAYERS = [
+    ("stg", "staging"),
+    ("int_clean", "intermediate/clean"),
+    ("int_enriched", "intermediate/enriched"),
+    ("mart", "mart"),
+]
+SOURCES = ["stripe", "shopify", "hubspot", "zendesk"]
+
+
+def model_name(domain, layer, n):
+    return f"{domain}__{layer}__entity_{n}"
+
+
+def import_ctes(rng, index, upstream):
+    ctes = []
+    for k in range(rng.randint(2, 4)):
+        if upstream and k % 2 == 0:
+            call = f"__ref('{rng.choice(upstream)}')"
+        else:
+            call = f"__source('{rng.choice(SOURCES)}', 'table_{index}_{k}')"
+        ctes.append((f"import_{k}", f"  SELECT * FROM {call}"))
+    return ctes
+
+
+def logical_cte(rng, i, previous, imports, faulty):
+    columns = ", ".join(f"p.col_{j}" for j in range(rng.randint(4, 12)))
+    other = rng.choice(imports)
+    if faulty and i == 0:
+        join = f"  CROSS JOIN {other} AS o"
+    else:
+        join = f"  JOIN {other} AS o ON p.key_id = o.key_id AND p.part_id = o.part_id"
+    return (
+        f"step_{i}_rows_enriched",
+        f"  SELECT\n    {columns},\n"
+        f"    CASE WHEN p.status = 'open' THEN p.amount ELSE 0 END AS open_amount,\n"
+        f"    SUM(p.amount) OVER (PARTITION BY p.key_id ORDER BY p.updated_at) AS running_amount,\n"
+        f"    COUNT(*) AS row_count,\n"
+        f"    p.key_id, p.part_id, p.status, p.amount, p.updated_at\n"
+        f"  FROM {previous} AS p\n{join}\n"
+        f"  WHERE p.amount > {1000 if faulty else 0} AND p.status IS NOT NULL\n"
+        f"  GROUP BY {columns}, p.key_id, p.part_id, p.status, p.amount, p.updated_at",
+    )
+
+
+def model_sql(rng, index, upstream, faulty, target_bytes):
+    ctes = import_ctes(rng, index, upstream)
+    imports = [name for name, _ in ctes]
+    previous = imports[0]
+    for i in range(rng.randint(3, 6)):
+        name, body = logical_cte(rng, i, previous, imports, faulty)
+        ctes.append((name, body))
+        previous = name
+    text = "WITH\n" + ",\n".join(f"{name} AS (\n{body}\n)" for name, body in ctes)
+    text += f"\nSELECT key_id, part_id, status, amount, open_amount\nFROM {previous}\n"
+    # Pad with further columns of the final step until the size is reached.
+    while len(text) < target_bytes:
+        extra = ", ".join(f"col_{j}" for j in range(rng.randint(5, 20)))
+        text = text.replace("\nFROM " + previous, f", {extra}\nFROM {previous}", 1)
+        if len(extra) == 0:
+            break
+    return text
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("out")
+    parser.add_argument("--models", type=int, default=2000)
+    parser.add_argument("--seed", type=int, default=11)
+    parser.add_argument("--select", action="append", default=None)
+    parser.add_argument("--given-fingerprint", action="store_true")
+    args = parser.parse_args()
+    rng = random.Random(args.seed)
+
+    out = pathlib.Path(args.out).resolve()
+    project = out / "project"
+    project.mkdir(parents=True, exist_ok=True)
+    (project / "vantorel_project.toml").write_text('[vesk]\nselect = ["VTRV"]\n')
+
+    models = []
+    names_by_layer = {layer: [] for layer, _ in LAYERS}
+    for n in range(args.models):
+        domain = DOMAINS[n % len(DOMAINS)]
+        layer_index = min(n * len(LAYERS) // max(args.models, 1), len(LAYERS) - 1)
+        layer, folder = LAYERS[layer_index]
+        name = model_name(domain, layer, n)
+        upstream = [m for earlier, _ in LAYERS[:layer_index] for m in names_by_layer[earlier][-50:]]
+        faulty = rng.random() < 0.04
+        sql = model_sql(rng, n, upstream, faulty, rng.randint(1024, 10 * 1024))
+        relative = f"models/{domain}/{folder}/{name}.sql"
+        path = project / relative
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(sql)
+        names_by_layer[layer].append(name)
+        references = [{"ref_kind": "ref", "ref_name": r} for r in upstream[:2]]
+        models.append({
+            "name": name,
+            "relative_path": relative,
+            "query_sql": sql,
+            "authored_sql": sql,
+            "config": {"materialized": "table", "contract": "enforced"},
+            "references": references,
+            "columns": [{"name": "key_id", "type": "BIGINT"},
+                        {"name": "updated_at", "type": "TIMESTAMP"},
+                        {"name": "is_open", "type": "VARCHAR" if faulty else "BOOLEAN"}],
+            "enum_columns": ["status"] if n % 5 == 0 else [],
+            "declared_audit_count": 1,
+            "targeting_test_count": 0 if faulty else 1,
+        })
+
+    request = {
+        "version": 1,
+        "project_dir": str(project),
+        "config": {"select": args.select or ["VTRV"], "domains": DOMAINS,
+                   "layout": {"domain_roots": DOMAINS}},
+        "models": models,
+        "public_enums": [
+            {"name": f"status_{k}", "relative_path": f"enums/{DOMAINS[k % len(DOMAINS)]}/status_{k}.yml",
+             "members": [{"name": "open", "value": "open"}, {"name": "closed", "value": k}]}
+            for k in range(20)
+        ],
+        "sql_tests": [
+            {"source_path": f"tests/unit/{m['relative_path'][len('models/'):-len('.sql')]}.sql",
+             "ownership_root": "models", "block_index": 0, "name": f"test_{m['name']}",
+             "explicit_name": f"{m['name']}: keeps open rows", "mode": "model",
+             "expected_model_names": [m["name"]], "assertion_names": ["keeps_open_rows"],
+             "assertion_target_model_names": [m["name"]], "target_model_names": [m["name"]],
+             "tested_resources": []}
+            for m in models[:: 10]
+        ],
+    }
+    if args.given_fingerprint:
+        request["project_fingerprint"] = "bench-project-1"
+    (out / "request.json").write_text(json.dumps(request))
+
+
+if __name__ == "__main__":
+    main()

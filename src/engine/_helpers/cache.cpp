@@ -1,0 +1,88 @@
+#include "engine/_helpers/cache.hpp"
+
+#include <system_error>
+
+#include "files/main.hpp"
+#include "json/main.hpp"
+#include "tolvi_policy/lifecycle/_helpers/cache.hpp"
+#include "tolvi_policy/lifecycle/_helpers/canonical.hpp"
+#include "tolvi_policy/lifecycle/cache_models.hpp"
+
+namespace vesk::engine::_helpers::cache {
+namespace {
+
+namespace lifecycle = tolvi_policy::lifecycle;
+using Envelope = lifecycle::CacheEnvelope<std::vector<models::Fault>>;
+
+std::string failure(std::string_view prefix, const std::filesystem::path& path,
+                    const files::FileError& error) {
+    const std::error_code code(error.number, std::system_category());
+    return std::string(prefix) + lifecycle::_helpers::cache_error(path, code).display();
+}
+
+// The cache root and any missing ancestor. Another process may create any of them at the same
+// moment, so existing is success, but only as a directory.
+std::expected<void, files::FileError> create_root(const std::filesystem::path& root) {
+    return files::create_directories(root.string());
+}
+
+}  // namespace
+
+std::expected<std::optional<std::vector<models::Fault>>, std::string> Cache::get(
+    std::string_view key, std::string_view identity) const {
+    const std::filesystem::path path = lifecycle::_helpers::cache_path(root_, key);
+    auto file = files::InputFile::open(path.string());
+    if (!file) {
+        if (file.error().missing()) {
+            return std::nullopt;
+        }
+        return std::unexpected(failure("could not read vesk cache: ", path, file.error()));
+    }
+    // A FIFO or a device in the file's place is never read: the next put replaces it.
+    auto kind = file->status();
+    if (!kind) {
+        return std::unexpected(failure("could not read vesk cache: ", path, kind.error()));
+    }
+    if (kind->kind == files::FileKind::Other) {
+        return std::nullopt;
+    }
+    // One descriptor from open to the end, so a concurrent rename cannot tear what is read.
+    auto bytes = file->read_rest();
+    if (!bytes) {
+        return std::unexpected(failure("could not read vesk cache: ", path, bytes.error()));
+    }
+    auto envelope = json::read<Envelope>(*bytes);
+    if (!envelope || envelope->schema != 1 || envelope->identity != identity) {
+        return std::nullopt;
+    }
+    return std::move(envelope->value);
+}
+
+std::expected<void, std::string> Cache::put(std::string_view key, std::string_view identity,
+                                            std::span<const models::Fault> faults) const {
+    if (auto created = create_root(root_); !created) {
+        return std::unexpected(failure("could not write vesk cache: ", root_, created.error()));
+    }
+    const std::filesystem::path path = lifecycle::_helpers::cache_path(root_, key);
+    const std::string bytes = lifecycle::_helpers::canonical_json(Envelope{
+        1, std::string(identity), std::vector<models::Fault>(faults.begin(), faults.end())});
+
+    const std::filesystem::path temporary = lifecycle::_helpers::temporary_cache_path(path);
+    if (auto written = files::write_file(temporary.string(), bytes); !written) {
+        return std::unexpected(failure("could not write vesk cache: ", temporary, written.error()));
+    }
+    auto renamed = files::rename(temporary.string(), path.string());
+    if (renamed) {
+        return {};
+    }
+    // Something stands at the file's path (a directory, say): remove it, never recursively, and
+    // try once more.
+    if (files::status(path.string()) && files::unlink(path.string()) &&
+        files::rename(temporary.string(), path.string())) {
+        return {};
+    }
+    (void)files::unlink(temporary.string());
+    return std::unexpected(failure("could not write vesk cache: ", path, renamed.error()));
+}
+
+}  // namespace vesk::engine::_helpers::cache

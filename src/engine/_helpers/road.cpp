@@ -1,0 +1,238 @@
+// The evaluation road: one request text in, the response text or one message out. Every step
+// runs in a fixed order and the first failure ends the call with that step's message; cache
+// files already written stay on disk.
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "configuration/main.hpp"
+#include "engine/_helpers/cache.hpp"
+#include "engine/_helpers/evaluation.hpp"
+#include "models/evaluate_request.hpp"
+#include "models/evaluate_response.hpp"
+#include "rules/_helpers/catalogue.hpp"
+#include "rules/_helpers/catalogue_table.hpp"
+#include "rules/_helpers/evaluation/evaluate_model.hpp"
+#include "rules/_helpers/thresholds.hpp"
+#include "rules/main.hpp"
+#include "rules/models.hpp"
+#include "text/fill.hpp"
+
+namespace vesk::engine::_helpers::evaluation {
+namespace {
+
+using Faults = std::vector<models::Fault>;
+
+bool holds_project_facts(const rules::_helpers::Selection& selection) {
+    return std::ranges::any_of(selection, [](const models::RuleMetadata* rule) {
+        return rule->project_wide || rule->custom || rule->code.starts_with("VTRVX");
+    });
+}
+
+bool cache_is_on(const models::CacheConfig& cache, const rules::_helpers::Selection& selection) {
+    const bool any_custom = std::ranges::any_of(
+        selection, [](const models::RuleMetadata* rule) { return rule->custom; });
+    return cache.enabled && (!any_custom || cache.require_cacheable);
+}
+
+// The request's models by relative path (bytes), request order breaking ties.
+std::vector<const models::Model*> model_order(const std::vector<models::Model>& models) {
+    std::vector<std::size_t> indices(models.size());
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        indices[i] = i;
+    }
+    std::ranges::sort(indices, [&](std::size_t a, std::size_t b) {
+        const int order = models[a].relative_path.compare(models[b].relative_path);
+        return order != 0 ? order < 0 : a < b;
+    });
+    std::vector<const models::Model*> ordered;
+    ordered.reserve(models.size());
+    for (const std::size_t i : indices) {
+        ordered.push_back(&models[i]);
+    }
+    return ordered;
+}
+
+std::expected<std::optional<std::string>, std::string> project_fingerprint(
+    const models::EvaluateRequest& request, const rules::_helpers::Selection& selection) {
+    if (!holds_project_facts(selection)) {
+        return std::nullopt;
+    }
+    if (request.project_fingerprint) {
+        return std::optional<std::string>(
+            fingerprint_request_facts(*request.project_fingerprint, request));
+    }
+    auto fingerprint = fingerprint_project(request.project_dir, request);
+    if (!fingerprint) {
+        return std::unexpected(std::move(fingerprint.error()));
+    }
+    return std::optional<std::string>(std::move(*fingerprint));
+}
+
+}  // namespace
+
+std::expected<void, std::string> validate_suppression_codes(
+    const models::VeskConfig& config, const std::vector<models::RuleMetadata>& catalogue) {
+    // The catalogue is in code order, so both look-ups are binary searches.
+    const auto first_not_below = [&](std::string_view text) {
+        return std::ranges::lower_bound(
+            catalogue, text, std::less<>{},
+            [](const models::RuleMetadata& rule) -> std::string_view { return rule.code; });
+    };
+    std::vector<std::string_view> unknown;
+    for (const models::RuleException& exception : config.rule_exceptions) {
+        const auto found = first_not_below(exception.rule);
+        if (found == catalogue.end() || found->code != exception.rule) {
+            unknown.push_back(exception.rule);
+        }
+    }
+    if (!unknown.empty()) {
+        std::ranges::sort(unknown);
+        const auto [last, end] = std::ranges::unique(unknown);
+        unknown.erase(last, end);
+        std::string joined;
+        for (const std::string_view code : unknown) {
+            joined += joined.empty() ? "" : ", ";
+            joined += code;
+        }
+        return std::unexpected(text::fill("vesk exceptions target unknown rules: {}", joined));
+    }
+    for (const models::RuleIgnore& ignore : config.rule_ignores) {
+        for (const std::string& selector : ignore.rules) {
+            const auto found = first_not_below(selector);
+            if (found == catalogue.end() || !std::string_view(found->code).starts_with(selector)) {
+                return std::unexpected(
+                    text::fill("vesk rule-ignore selector matches no rules: {}", selector));
+            }
+        }
+    }
+    return {};
+}
+
+std::expected<std::string, std::string> evaluate_request(models::EvaluateRequest request) {
+    if (request.version != rules::_helpers::supported_request_version) {
+        return std::unexpected(text::fill("unsupported vesk native API version {}; expected {}",
+                                          request.version,
+                                          rules::_helpers::supported_request_version));
+    }
+    const models::VeskConfig& config = request.config;
+    if (auto valid = configuration::validate(config); !valid) {
+        return std::unexpected(std::move(valid.error()));
+    }
+    auto catalogue = rules::_helpers::with_custom(request.custom_rules);
+    if (!catalogue) {
+        return std::unexpected(std::move(catalogue.error()));
+    }
+    auto selection = rules::_helpers::select(*catalogue, config.select, config.ignore);
+    if (!selection) {
+        return std::unexpected(std::move(selection.error()));
+    }
+    if (auto known = validate_suppression_codes(config, *catalogue); !known) {
+        return std::unexpected(std::move(known.error()));
+    }
+    auto ruleset_fingerprint = rules::fingerprint(*selection, config);
+    if (!ruleset_fingerprint) {
+        return std::unexpected(std::move(ruleset_fingerprint.error()));
+    }
+    const rules::SelectedRuleMap selected = rules::selected_rule_map(*selection);
+    auto custom_faults = evaluate_custom_rules(request, selected);
+    if (!custom_faults) {
+        return std::unexpected(std::move(custom_faults.error()));
+    }
+    auto overrides = rules::_helpers::resolve_threshold_overrides(config.threshold_overrides);
+    if (!overrides) {
+        return std::unexpected(std::move(overrides.error()));
+    }
+
+    models::EvaluateResponse response;
+    response.ruleset_fingerprint = std::move(*ruleset_fingerprint);
+    if (selection->empty()) {
+        if (auto paths = validate_exception_paths(request); !paths) {
+            return std::unexpected(std::move(paths.error()));
+        }
+        if (auto suppressed = suppress_faults(request, *selection, {}); !suppressed) {
+            return std::unexpected(std::move(suppressed.error()));
+        }
+        return models::write_evaluate_response(response);
+    }
+
+    auto project = project_fingerprint(request, *selection);
+    if (!project) {
+        return std::unexpected(std::move(project.error()));
+    }
+    std::optional<cache::Cache> model_cache;
+    if (cache_is_on(config.cache, *selection)) {
+        model_cache.emplace(std::filesystem::path(request.project_dir) / "target/vesk-cache");
+    }
+
+    auto project_faults = rules::evaluate_project(selected, request);
+    if (!project_faults) {
+        return std::unexpected(std::move(project_faults.error()));
+    }
+    Faults faults = std::move(*project_faults);
+
+    const std::vector<const models::Model*> ordered = model_order(request.models);
+    for (std::size_t position = 0; position < ordered.size(); ++position) {
+        const models::Model& model = *ordered[position];
+        std::optional<std::string> identity;
+        if (model_cache) {
+            auto computed = model_cache_identity(model, response.ruleset_fingerprint, *project);
+            if (!computed) {
+                return std::unexpected(std::move(computed.error()));
+            }
+            identity = std::move(*computed);
+            auto cached = model_cache->get(model.relative_path, *identity);
+            if (!cached) {
+                return std::unexpected(std::move(cached.error()));
+            }
+            if (*cached) {
+                Faults served =
+                    cached_model_faults(std::move(**cached), position, config, selected, request);
+                std::ranges::move(served, std::back_inserter(faults));
+                ++response.cache_hits;
+                continue;
+            }
+        }
+        auto evaluated = rules::_helpers::evaluation::evaluate_model(
+            model, config, selected, request, *overrides, position == 0);
+        if (!evaluated) {
+            return std::unexpected(std::move(evaluated.error()));
+        }
+        if (model_cache) {
+            if (auto stored = model_cache->put(model.relative_path, *identity, *evaluated);
+                !stored) {
+                return std::unexpected(std::move(stored.error()));
+            }
+        }
+        std::ranges::move(*evaluated, std::back_inserter(faults));
+        ++response.cache_misses;
+    }
+    std::ranges::move(*custom_faults, std::back_inserter(faults));
+
+    if (auto paths = validate_exception_paths(request); !paths) {
+        return std::unexpected(std::move(paths.error()));
+    }
+    auto suppressed = suppress_faults(request, *selection, std::move(faults));
+    if (!suppressed) {
+        return std::unexpected(std::move(suppressed.error()));
+    }
+    response.faults = std::move(*suppressed);
+    response.evaluated_models = request.models.size();
+    return models::write_evaluate_response(response);
+}
+
+std::expected<std::string, std::string> evaluate_json(std::string_view request_json) {
+    auto request = models::read_evaluate_request(request_json);
+    if (!request) {
+        return std::unexpected(text::fill("invalid vesk request: {}", request.error()));
+    }
+    return evaluate_request(std::move(*request));
+}
+
+}  // namespace vesk::engine::_helpers::evaluation

@@ -58,19 +58,8 @@ void check_slices(const sql::Node& start) {
     std::vector<const sql::BinaryOperation*> comparisons;
     sql::walk(start, [&](const sql::Node& node) {
         const auto* binary = sql::node_cast<sql::BinaryOperation>(&node);
-        if (binary != nullptr) {
-            switch (binary->op) {
-                case sql::BinaryOperator::Equal:
-                case sql::BinaryOperator::NotEqual:
-                case sql::BinaryOperator::Less:
-                case sql::BinaryOperator::Greater:
-                case sql::BinaryOperator::LessEqual:
-                case sql::BinaryOperator::GreaterEqual:
-                    comparisons.push_back(binary);
-                    break;
-                default:
-                    break;
-            }
+        if (binary != nullptr && evaluation::is_comparison(binary->op)) {
+            comparisons.push_back(binary);
         }
         return sql::WalkControl::Continue;
     });

@@ -21,17 +21,7 @@ const sql::BinaryOperation* comparison(const sql::Node& node) {
     if (binary == nullptr || binary->left == nullptr || binary->right == nullptr) {
         return nullptr;
     }
-    switch (binary->op) {
-        case sql::BinaryOperator::Equal:
-        case sql::BinaryOperator::NotEqual:
-        case sql::BinaryOperator::Less:
-        case sql::BinaryOperator::Greater:
-        case sql::BinaryOperator::LessEqual:
-        case sql::BinaryOperator::GreaterEqual:
-            return binary;
-        default:
-            return nullptr;
-    }
+    return is_comparison(binary->op) ? binary : nullptr;
 }
 
 // The number of expression nodes a walk from `node` visits.

@@ -247,4 +247,8 @@ enum class Truth : std::uint8_t { True, False, Undetermined };
 // length are evaluated without recursion.
 [[nodiscard]] Truth static_boolean(const sql::Node& expression);
 
+// =, <>, <, >, <= and >= (also written ==, !=): the operators of a comparison fact and of a
+// constant comparison. <=>, LIKE and the rest are not comparisons here.
+[[nodiscard]] bool is_comparison(sql::BinaryOperator op);
+
 }  // namespace vesk::rules::_helpers::evaluation

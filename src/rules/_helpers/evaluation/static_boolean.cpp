@@ -111,20 +111,6 @@ Truth by_order(sql::BinaryOperator op, int order) {
     }
 }
 
-bool is_comparison(sql::BinaryOperator op) {
-    switch (op) {
-        case sql::BinaryOperator::Equal:
-        case sql::BinaryOperator::NotEqual:
-        case sql::BinaryOperator::Less:
-        case sql::BinaryOperator::Greater:
-        case sql::BinaryOperator::LessEqual:
-        case sql::BinaryOperator::GreaterEqual:
-            return true;
-        default:
-            return false;
-    }
-}
-
 Truth compare(const sql::BinaryOperation& comparison) {
     const std::optional<StaticValue> left = static_value(*comparison.left);
     const std::optional<StaticValue> right = static_value(*comparison.right);
@@ -164,6 +150,20 @@ bool keeps_value(const sql::IsTest& test) {
 }
 
 }  // namespace
+
+bool is_comparison(sql::BinaryOperator op) {
+    switch (op) {
+        case sql::BinaryOperator::Equal:
+        case sql::BinaryOperator::NotEqual:
+        case sql::BinaryOperator::Less:
+        case sql::BinaryOperator::Greater:
+        case sql::BinaryOperator::LessEqual:
+        case sql::BinaryOperator::GreaterEqual:
+            return true;
+        default:
+            return false;
+    }
+}
 
 Truth static_boolean(const sql::Node& expression) {
     // A node is pushed once to be looked at, and once more (`apply`) when its value comes from

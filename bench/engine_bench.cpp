@@ -86,18 +86,23 @@ int main(int argc, char** argv) {
     buffer << in.rdbuf();
     const std::string text = buffer.str();
 
-    auto request = vesk::models::read_evaluate_request(text);
-    if (!request) {
-        std::fprintf(stderr, "%s\n", request.error().c_str());
-        return 1;
-    }
+    // Sizes and the cache folder come from a reading that is gone before any round runs, so
+    // the peak memory is the mode's own.
     double sql_bytes = 0;
-    for (const auto& model : request->models) {
-        sql_bytes += static_cast<double>(model.query_sql.size());
+    double models = 0;
+    std::filesystem::path cache;
+    {
+        auto request = vesk::models::read_evaluate_request(text);
+        if (!request) {
+            std::fprintf(stderr, "%s\n", request.error().c_str());
+            return 1;
+        }
+        for (const auto& model : request->models) {
+            sql_bytes += static_cast<double>(model.query_sql.size());
+        }
+        models = static_cast<double>(request->models.size());
+        cache = std::filesystem::path(request->project_dir) / "target/vesk-cache";
     }
-    const double models = static_cast<double>(request->models.size());
-    const std::filesystem::path cache =
-        std::filesystem::path(request->project_dir) / "target/vesk-cache";
 
     const auto evaluate = [&]() {
         auto response = evaluation::evaluate_json(text);

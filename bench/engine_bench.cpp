@@ -6,18 +6,16 @@
 //             walked for its fingerprint, each policy file): what a warm run cannot go below
 //
 //   engine_bench REQUEST.json --mode cold|warm|baseline [--rounds 3]
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "bench_support.hpp"
 #include "digest/sha256.hpp"
 #include "engine/_helpers/evaluation.hpp"
 #include "models/evaluate_request.hpp"
@@ -26,15 +24,9 @@ namespace {
 
 namespace evaluation = vesk::engine::_helpers::evaluation;
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-long peak_rss_kib() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using vesk::bench::peak_rss_kib;
+using vesk::bench::read_file;
+using vesk::bench::seconds_since;
 
 bool is_policy_file(const std::filesystem::path& path) {
     const std::string extension = path.extension().string();
@@ -59,10 +51,7 @@ bool baseline_round(const std::string& text) {
              std::filesystem::recursive_directory_iterator(request->project_dir)) {
             if (entry.is_regular_file() && is_policy_file(entry.path()) &&
                 entry.path().string().find("/target/") == std::string::npos) {
-                std::ifstream in(entry.path(), std::ios::binary);
-                std::stringstream bytes;
-                bytes << in.rdbuf();
-                digest.update(bytes.str());
+                digest.update(read_file(entry.path()));
             }
         }
     }
@@ -81,10 +70,7 @@ int main(int argc, char** argv) {
     if (argc >= 6 && std::strcmp(argv[4], "--rounds") == 0) {
         rounds = std::max(1, std::atoi(argv[5]));
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    const std::string text = read_file(argv[1]);
 
     // Sizes and the cache folder come from a reading that is gone before any round runs, so
     // the peak memory is the mode's own.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "glob/main.hpp"
 
 namespace {
@@ -16,9 +17,7 @@ namespace {
 using vesk::glob::GlobSet;
 using vesk::glob::Options;
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using vesk::bench::seconds_since;
 
 }  // namespace
 

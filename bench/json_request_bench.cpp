@@ -3,14 +3,12 @@
 //
 //   json_request_bench request.json [runs]
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "json/main.hpp"
 #include "models/declaration.hpp"
 #include "models/model.hpp"
@@ -87,17 +85,7 @@ struct vesk::json::Record<Request> {
 
 namespace {
 
-template <class Read>
-double best_seconds(int runs, Read&& read) {
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        read();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::min(best, elapsed.count());
-    }
-    return best;
-}
+using vesk::bench::best_of;
 
 }  // namespace
 
@@ -107,15 +95,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    std::ifstream in(argv[1], std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    const std::string text = vesk::bench::read_file(argv[1]);
     const double megabytes = static_cast<double>(text.size()) / 1e6;
 
     std::size_t models = 0;
     bool ok = true;
-    const double typed = best_seconds(runs, [&] {
+    const double typed = best_of(runs, [&] {
         auto request = json::read<Request>(text);
         ok = ok && request.has_value();
         if (!request) {
@@ -124,7 +109,7 @@ int main(int argc, char** argv) {
             models = request->models.size();
         }
     });
-    const double generic = best_seconds(runs, [&] {
+    const double generic = best_of(runs, [&] {
         auto value = json::read_value(text);
         ok = ok && value.has_value();
     });

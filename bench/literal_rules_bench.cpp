@@ -9,12 +9,11 @@
 //   cmake --build build/bench --target literal_rules_bench &&
 //   ./build/bench/bench/literal_rules_bench
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "models/evaluate_request.hpp"
 #include "models/model.hpp"
 #include "rules/_helpers/catalogue.hpp"
@@ -25,19 +24,8 @@
 
 namespace {
 
+using vesk::bench::best_of;
 using vesk::rules::SelectedRuleMap;
-
-// Seconds of the fastest of `rounds` runs.
-double best_of(int rounds, const std::function<void()>& run) {
-    double best = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
 
 std::string code(int i) {
     char text[16];

@@ -11,8 +11,6 @@
 //         -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_MODULE=OFF
 //   cmake --build build/bench --target project_rules_bench
 //   taskset -c 0 ./build/bench/bench/project_rules_bench
-#include <time.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -20,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "models/evaluate_request.hpp"
 #include "rules/_helpers/catalogue.hpp"
 #include "rules/main.hpp"
@@ -31,12 +30,7 @@ using namespace vesk;
 constexpr std::array<std::string_view, 4> levels = {"staging", "intermediate/clean",
                                                     "intermediate/enriched", "mart"};
 
-// CPU time of this thread, which a busy shared machine does not inflate as much as wall time.
-double thread_cpu_milliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
+using bench::thread_cpu_milliseconds;
 
 std::string domain_name(std::size_t d) {
     // Two domains share the prefix "sales".

@@ -7,19 +7,15 @@
 // facts of one WHERE holding a 100,000-term a = b = c ... chain, with peak memory.
 //
 //   query_facts_bench [--corpus DIR] [--megabytes N]
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "rules/_helpers/evaluation/query_facts.hpp"
 #include "sql/main.hpp"
 
@@ -27,36 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace evaluation = vesk::rules::_helpers::evaluation;
-
-std::vector<std::string> load_corpus(const fs::path& root) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".sql") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    std::vector<std::string> texts;
-    for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        texts.push_back(out.str());
-    }
-    return texts;
-}
-
-// Seconds of the fastest of `rounds` runs.
-double best_of(int rounds, const std::function<void()>& run) {
-    double best = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
+using vesk::bench::best_of;
+using vesk::bench::parse_and_render;
+using vesk::bench::peak_rss_kib;
+using vesk::bench::SqlCorpus;
 
 // Every fact a model evaluation reads of one query; returns a count so nothing is optimised
 // away.
@@ -91,56 +61,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!fs::is_directory(corpus)) {
-        std::fprintf(stderr, "no SQL corpus at %s\n", corpus.string().c_str());
+    SqlCorpus sql_corpus;
+    if (!sql_corpus.load(corpus, megabytes)) {
         return 1;
     }
-    const std::vector<std::string> base = load_corpus(corpus);
-    std::size_t base_bytes = 0;
-    for (const std::string& text : base) {
-        base_bytes += text.size();
-    }
-    if (base.empty() || base_bytes == 0) {
-        std::fprintf(stderr, "the SQL corpus at %s is empty\n", corpus.string().c_str());
-        return 1;
-    }
-
-    // Real copies, so every pass streams the full size through memory.
-    const auto target = static_cast<std::size_t>(megabytes * 1e6);
-    std::string buffer;
-    buffer.reserve(target + base_bytes);
-    std::vector<std::pair<std::size_t, std::size_t>> spans;
-    while (buffer.size() < target) {
-        for (const std::string& text : base) {
-            spans.emplace_back(buffer.size(), text.size());
-            buffer += text;
-        }
-    }
-    std::vector<std::string_view> queries;
-    for (const auto& [offset, length] : spans) {
-        queries.emplace_back(buffer.data() + offset, length);
-    }
-    const double total_mb = static_cast<double>(buffer.size()) / 1e6;
-    std::printf("corpus: %zu files, %.2f MB; replicated to %zu queries, %.2f MB\n", base.size(),
-                static_cast<double>(base_bytes) / 1e6, queries.size(), total_mb);
-    for (const std::string& text : base) {
-        if (!vesk::sql::parse_sql(text)) {
-            std::fprintf(stderr, "a corpus query does not parse\n");
-            return 1;
-        }
-    }
+    const std::vector<std::string_view>& queries = sql_corpus.queries;
+    const double total_mb = sql_corpus.total_mb;
 
     volatile std::size_t sink = 0;
-    auto parse_render = [&] {
-        std::size_t rendered = 0;
-        for (std::string_view query : queries) {
-            auto parsed = vesk::sql::parse_sql(query);
-            for (const vesk::sql::Node* statement : parsed->statements()) {
-                rendered += vesk::sql::render(*statement).size();
-            }
-        }
-        sink = sink + rendered;
-    };
+    auto parse_render = [&] { sink = sink + parse_and_render(queries); };
     auto parse_facts = [&] {
         std::size_t facts = 0;
         for (std::string_view query : queries) {
@@ -193,9 +122,7 @@ int main(int argc, char** argv) {
     std::printf("facts of a %d-term a = b = c ... chain: %.3f s for %zu comparison facts\n", terms,
                 chain_time, chain_facts);
 
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory:    %8.1f MB resident (the replicated corpus is %.1f MB of it)\n",
-                static_cast<double>(usage.ru_maxrss) / 1024.0, total_mb);
+                static_cast<double>(peak_rss_kib()) / 1024.0, total_mb);
     return 0;
 }

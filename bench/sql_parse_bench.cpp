@@ -11,22 +11,18 @@
 //
 //   sql_parse_bench [--corpus DIR] [--megabytes N] [--flat-megabytes N] [--baseline]
 #include <malloc.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <new>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "sql/main.hpp"
 #include "sql/tokenizer.hpp"
 
@@ -94,6 +90,10 @@ void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
 namespace {
 
 namespace fs = std::filesystem;
+using vesk::bench::best_of;
+using vesk::bench::parse_and_render;
+using vesk::bench::peak_rss_kib;
+using vesk::bench::SqlCorpus;
 
 struct MemoryUse {
     std::size_t sql_bytes = 0;
@@ -116,36 +116,6 @@ void print_memory(const char* what, const MemoryUse& use) {
     };
     std::printf("%s: tree %6.1f bytes per SQL byte, peak %6.1f\n", what, per_byte(use.tree_bytes),
                 per_byte(use.peak_bytes));
-}
-
-std::vector<std::string> load_corpus(const fs::path& root) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".sql") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    std::vector<std::string> texts;
-    for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        texts.push_back(out.str());
-    }
-    return texts;
-}
-
-// Seconds of the fastest of `rounds` runs.
-double best_of(int rounds, const std::function<void()>& run) {
-    double best = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
 }
 
 double run_baseline(const fs::path& corpus) {
@@ -189,46 +159,13 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!fs::is_directory(corpus)) {
-        std::fprintf(stderr, "no SQL corpus at %s\n", corpus.string().c_str());
+    SqlCorpus sql_corpus;
+    if (!sql_corpus.load(corpus, megabytes)) {
         return 1;
     }
-    const std::vector<std::string> base = load_corpus(corpus);
-    std::size_t base_bytes = 0;
-    for (const std::string& text : base) {
-        base_bytes += text.size();
-    }
-    if (base.empty() || base_bytes == 0) {
-        std::fprintf(stderr, "the SQL corpus at %s is empty\n", corpus.string().c_str());
-        return 1;
-    }
-
-    // Real copies, so every pass streams the full size through memory.
-    const auto target = static_cast<std::size_t>(megabytes * 1e6);
-    std::string buffer;
-    buffer.reserve(target + base_bytes);
-    std::vector<std::pair<std::size_t, std::size_t>> spans;
-    while (buffer.size() < target) {
-        for (const std::string& text : base) {
-            spans.emplace_back(buffer.size(), text.size());
-            buffer += text;
-        }
-    }
-    std::vector<std::string_view> queries;
-    for (const auto& [offset, length] : spans) {
-        queries.emplace_back(buffer.data() + offset, length);
-    }
-    const double total_mb = static_cast<double>(buffer.size()) / 1e6;
-    std::printf("corpus: %zu files, %.2f MB; replicated to %zu queries, %.2f MB\n", base.size(),
-                static_cast<double>(base_bytes) / 1e6, queries.size(), total_mb);
-
-    // Make sure everything parses before timing it.
-    for (const std::string& text : base) {
-        if (!vesk::sql::parse_sql(text)) {
-            std::fprintf(stderr, "a corpus query does not parse\n");
-            return 1;
-        }
-    }
+    const std::vector<std::string>& base = sql_corpus.base;
+    const std::vector<std::string_view>& queries = sql_corpus.queries;
+    const double total_mb = sql_corpus.total_mb;
 
     volatile std::size_t sink = 0;
     const int rounds = 5;
@@ -255,26 +192,15 @@ int main(int argc, char** argv) {
         }
         sink = sink + statements;
     });
-    const double parse_render = best_of(rounds, [&] {
-        std::size_t rendered = 0;
-        for (std::string_view query : queries) {
-            auto parsed = vesk::sql::parse_sql(query);
-            for (const vesk::sql::Node* statement : parsed->statements()) {
-                rendered += vesk::sql::render(*statement).size();
-            }
-        }
-        sink = sink + rendered;
-    });
+    const double parse_render = best_of(rounds, [&] { sink = sink + parse_and_render(queries); });
 
     std::printf("byte scan:      %8.1f MB/s\n", total_mb / scan);
     std::printf("tokenizer:      %8.1f MB/s\n", total_mb / tokenize);
     std::printf("parse:          %8.1f MB/s\n", total_mb / parse);
     std::printf("parse + render: %8.1f MB/s\n", total_mb / parse_render);
 
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory:    %8.1f MB resident (the replicated corpus is %.1f MB of it)\n",
-                static_cast<double>(usage.ru_maxrss) / 1024.0, total_mb);
+                static_cast<double>(peak_rss_kib()) / 1024.0, total_mb);
 
     MemoryUse corpus_use;
     for (const std::string& text : base) {

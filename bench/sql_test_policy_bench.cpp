@@ -6,8 +6,6 @@
 //         -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_MODULE=OFF
 //   cmake --build build/bench --target sql_test_policy_bench
 //   taskset -c 0 ./build/bench/bench/sql_test_policy_bench
-#include <time.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -16,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "models/evaluate_request.hpp"
 #include "rules/_helpers/catalogue.hpp"
 #include "rules/_helpers/sql_test_policy/evaluate_project.hpp"
@@ -40,12 +39,7 @@ constexpr std::array<std::string_view, 6> behaviors = {
     "works",
 };
 
-// CPU time of this thread, which a busy shared machine does not inflate as much as wall time.
-double thread_cpu_milliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
+using bench::thread_cpu_milliseconds;
 
 std::string model_name(std::size_t i) {
     return "model_" + std::to_string(i);

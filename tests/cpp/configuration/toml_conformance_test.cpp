@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -12,6 +11,7 @@
 #include "configuration/main.hpp"
 #include "json/main.hpp"
 #include "project_fixture.hpp"
+#include "support/read_file.hpp"
 
 namespace vesk::configuration {
 namespace {
@@ -26,13 +26,6 @@ const std::set<std::string, std::less<>> accepted_although_invalid = {
     "invalid/key/special-character.toml",
 };
 
-std::string read_whole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 TEST(TomlConformance, VersionOnePointOneDocuments) {
     const std::filesystem::path root = VESK_SHARED_DIR "/corpora/toml/tests";
     if (!std::filesystem::exists(root / "files-toml-1.1.0")) {
@@ -42,14 +35,14 @@ TEST(TomlConformance, VersionOnePointOneDocuments) {
     testing::ProjectDir project;
     const std::string frame = "could not load vesk config from " + project.file() + ": ";
 
-    std::istringstream list(read_whole(root / "files-toml-1.1.0"));
+    std::istringstream list(test_support::read_file(root / "files-toml-1.1.0"));
     std::size_t valid = 0;
     std::size_t invalid = 0;
     for (std::string name; std::getline(list, name);) {
         if (!name.ends_with(".toml")) {
             continue;
         }
-        project.write(read_whole(root / name));
+        project.write(test_support::read_file(root / name));
         const auto loaded = load_config_json(project.path());
         if (name.starts_with("valid/")) {
             ++valid;

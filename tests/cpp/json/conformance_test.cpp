@@ -3,22 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "json/main.hpp"
+#include "support/read_file.hpp"
 
 namespace json = vesk::json;
 
 namespace {
-
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 TEST(Conformance, ParsingSuite) {
     const std::filesystem::path folder =
@@ -29,7 +21,7 @@ TEST(Conformance, ParsingSuite) {
     int checked = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        const std::string text = slurp(entry.path());
+        const std::string text = vesk::test_support::read_file(entry.path());
         const auto value = json::read_value(text);
         if (name.starts_with("y_")) {
             EXPECT_TRUE(value) << name << ": " << value.error();

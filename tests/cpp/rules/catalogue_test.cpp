@@ -4,22 +4,16 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "json/main.hpp"
 #include "rules/_helpers/catalogue.hpp"
+#include "support/read_file.hpp"
 
 namespace vesk::rules::_helpers {
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
+using test_support::read_file;
 
 // The fixture is a separate transcription of the rule table, checked by hand; comparing the
 // catalogue with it (and not with the code's own table) is what catches a mistyped text.

@@ -13,20 +13,15 @@
 namespace vesk::rules::_helpers::evaluation {
 namespace {
 
+using testing::Case;
 using testing::first_expression;
-using testing::parse_query;
+using testing::parse_one_query;
 using testing::text_of;
-
-struct Case {
-    std::string_view name;
-    std::string_view sql;
-    std::string_view expected;
-};
 
 // The facts of one walk over the query's WHERE (or first projection item), joined by " ; ".
 template <typename Walk>
 std::string facts_of(std::string_view sql, Walk walk) {
-    auto parsed = parse_query(sql);
+    auto parsed = parse_one_query(sql);
     if (parsed.query == nullptr) {
         return "error: " + parsed.error;
     }
@@ -108,14 +103,14 @@ TEST(CaseComparisons, OnlyOperandsAndWhenConditions) {
 }
 
 TEST(ColumnsAndStrings, WalkEveryNodeBelow) {
-    auto parsed =
-        parse_query("SELECT * FROM t WHERE f(O.a, (b), c.b) || (SELECT d FROM u WHERE e = 'x')");
+    auto parsed = parse_one_query(
+        "SELECT * FROM t WHERE f(O.a, (b), c.b) || (SELECT d FROM u WHERE e = 'x')");
     ASSERT_NE(parsed.query, nullptr) << parsed.error;
     const sql::Node& where = *first_expression(*parsed.query);
     EXPECT_EQ(testing::joined(column_facts(where)), "o.a b c.b d e");
     EXPECT_TRUE(contains_string_literal(where));
 
-    auto numbers = parse_query("SELECT f(1, $$x$$, X'00', \"y\")");
+    auto numbers = parse_one_query("SELECT f(1, $$x$$, X'00', \"y\")");
     ASSERT_NE(numbers.query, nullptr) << numbers.error;
     EXPECT_FALSE(contains_string_literal(*first_expression(*numbers.query)));
 }
@@ -123,7 +118,7 @@ TEST(ColumnsAndStrings, WalkEveryNodeBelow) {
 // The facts of one chain share their values, and a question over them runs its test once per
 // value, however many facts ask.
 TEST(EntryQuestion, AnswersEachFactFromOneIndex) {
-    auto parsed = parse_query("SELECT * FROM t WHERE a = 7 = b = 1 = c = 15 = d");
+    auto parsed = parse_one_query("SELECT * FROM t WHERE a = 7 = b = 1 = c = 15 = d");
     ASSERT_NE(parsed.query, nullptr) << parsed.error;
     std::vector<ComparisonFact> facts;
     auto context = std::make_shared<const SourceContext>(SourceContext{{"t"}, true});

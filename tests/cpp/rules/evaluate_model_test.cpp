@@ -4,35 +4,22 @@
 // its message.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "json/main.hpp"
 #include "models/configuration/config.hpp"
-#include "models/evaluate_request.hpp"
-#include "models/fault.hpp"
 #include "models/model.hpp"
-#include "rules/_helpers/catalogue.hpp"
-#include "rules/_helpers/evaluation/evaluate_model.hpp"
 #include "rules/models.hpp"
+#include "support/read_file.hpp"
+#include "support/rule_fixtures.hpp"
 #include "support/small_stack.hpp"
 
 namespace vesk::rules::_helpers::evaluation {
 namespace {
-
-// An expected fault; the remediation is the rule's catalogue text unless one is given.
-struct ExpectedFault {
-    std::string code;
-    std::uint64_t line = 0;
-    std::uint64_t column = 0;
-    std::string message;
-    std::optional<std::string> remediation;
-};
 
 struct StructureCase {
     std::string name;
@@ -43,25 +30,12 @@ struct StructureCase {
     std::vector<std::string> query_lines;
     models::VeskConfig config;
     std::vector<std::string> select;
-    std::vector<ExpectedFault> faults;
+    std::vector<test_support::ExpectedFault> faults;
     std::optional<std::string> error;
 };
 
 }  // namespace
 }  // namespace vesk::rules::_helpers::evaluation
-
-template <>
-struct vesk::json::Record<vesk::rules::_helpers::evaluation::ExpectedFault> {
-    using R = vesk::rules::_helpers::evaluation::ExpectedFault;
-    static constexpr std::string_view name = "ExpectedFault";
-    static constexpr auto fields = std::tuple{
-        field("code", &R::code, required),
-        field("line", &R::line, required),
-        field("column", &R::column, required),
-        field("message", &R::message, required),
-        field("remediation", &R::remediation, optional_defaulted),
-    };
-};
 
 template <>
 struct vesk::json::Record<vesk::rules::_helpers::evaluation::StructureCase> {
@@ -83,57 +57,11 @@ struct vesk::json::Record<vesk::rules::_helpers::evaluation::StructureCase> {
 namespace vesk::rules::_helpers::evaluation {
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
-// The built-in rules and a selection of some of them by code.
-class Rules {
-  public:
-    explicit Rules(const std::vector<std::string>& codes) {
-        for (const std::string& code : codes) {
-            if (const models::RuleMetadata* rule = find(code)) {
-                selection_.push_back(rule);
-            }
-        }
-    }
-
-    [[nodiscard]] SelectedRuleMap selected() const { return selected_rule_map(selection_); }
-
-    [[nodiscard]] std::string remediation(std::string_view code) const {
-        const models::RuleMetadata* rule = find(code);
-        return rule == nullptr ? std::string() : rule->remediation;
-    }
-
-  private:
-    // A code that is not built in fails the test.
-    [[nodiscard]] const models::RuleMetadata* find(std::string_view code) const {
-        for (const models::RuleMetadata& rule : rules_) {
-            if (rule.code == code) {
-                return &rule;
-            }
-        }
-        ADD_FAILURE() << "not a built-in code: " << code;
-        return nullptr;
-    }
-
-    std::vector<models::RuleMetadata> rules_ = catalogue();
-    Selection selection_;
-};
-
-std::expected<std::vector<models::Fault>, std::string> evaluate(const models::Model& model,
-                                                                const models::VeskConfig& config,
-                                                                const SelectedRuleMap& selected) {
-    const models::EvaluateRequest request;
-    return evaluate_model(model, config, selected, request, {}, false);
-}
-
-std::string shown(const std::expected<std::vector<models::Fault>, std::string>& result) {
-    return result ? json::write_compact(*result) : "error: " + result.error();
-}
+using test_support::BuiltinRules;
+using test_support::evaluate_alone;
+using test_support::ExpectedFault;
+using test_support::read_file;
+using test_support::shown;
 
 TEST(EvaluateModel, StructureFixtures) {
     const std::string text = read_file(VESK_SOURCE_DIR "/tests/cpp/rules/fixtures/structure.json");
@@ -142,31 +70,26 @@ TEST(EvaluateModel, StructureFixtures) {
     ASSERT_FALSE(cases->empty());
     for (const StructureCase& c : *cases) {
         SCOPED_TRACE(c.name);
-        const Rules rules(c.select);
+        const BuiltinRules rules(c.select);
         models::Model model;
         model.relative_path = c.relative_path;
         model.query_sql = c.query_sql;
         for (std::size_t i = 0; i < c.query_lines.size(); ++i) {
             model.query_sql += (i == 0 ? "" : "\n") + c.query_lines[i];
         }
-        const auto result = evaluate(model, c.config, rules.selected());
+        const auto result = evaluate_alone(model, c.config, rules.selected());
         if (c.error) {
             EXPECT_EQ(shown(result), "error: " + *c.error);
             continue;
         }
-        std::vector<models::Fault> expected;
-        for (const ExpectedFault& e : c.faults) {
-            expected.push_back({e.code, c.relative_path, e.line, e.column, e.message,
-                                e.remediation.value_or(rules.remediation(e.code))});
-        }
-        EXPECT_EQ(shown(result), json::write_compact(expected));
+        EXPECT_EQ(shown(result), json::write_compact(rules.faults_at(c.relative_path, c.faults)));
     }
 }
 
 // A long chain of set operations is flat, not nested, so the parser takes any length; the
 // star check must neither recurse with it nor look at a branch twice.
 TEST(EvaluateModel, HundredThousandStarBranchesOnASmallStack) {
-    const Rules rules({"VTRVS202"});
+    const BuiltinRules rules({"VTRVS202"});
     const SelectedRuleMap selected = rules.selected();
     for (const std::string_view branch : {"SELECT * FROM t", "(SELECT * FROM t)"}) {
         std::string sql(branch);
@@ -179,7 +102,7 @@ TEST(EvaluateModel, HundredThousandStarBranchesOnASmallStack) {
         model.query_sql = std::move(sql);
         std::string outcome;
         ASSERT_TRUE(test_support::run_on_small_stack(1 << 20, [&] {
-            const auto faults = evaluate(model, models::VeskConfig{}, selected);
+            const auto faults = evaluate_alone(model, models::VeskConfig{}, selected);
             outcome = faults ? std::to_string(faults->size()) + " faults" : faults.error();
         }));
         EXPECT_EQ(outcome, "99999 faults") << branch;

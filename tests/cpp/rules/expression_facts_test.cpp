@@ -12,7 +12,7 @@
 namespace vesk::rules::_helpers::evaluation {
 namespace {
 
-using testing::parse_query;
+using testing::parse_one_query;
 
 struct Case {
     std::string_view name;
@@ -24,7 +24,7 @@ struct Case {
 template <typename Fact>
 void check(const Case& row, Fact fact) {
     const std::string sql = "SELECT " + std::string(row.expression);
-    auto parsed = parse_query(sql);
+    auto parsed = parse_one_query(sql);
     ASSERT_NE(parsed.query, nullptr) << row.name << ": " << parsed.error;
     EXPECT_EQ(fact(*root_select(*parsed.query)->projection[0].expr), row.expected) << row.name;
 }

@@ -16,7 +16,7 @@
 namespace vesk::rules::_helpers::evaluation {
 namespace {
 
-using testing::parse_query;
+using testing::parse_one_query;
 
 constexpr int kTerms = 100000;
 constexpr std::size_t kStack = 1 << 20;
@@ -33,7 +33,7 @@ std::string repeated(int count, std::string_view separator, auto piece) {
 TEST(FactChains, AnOnOfManyAndsIsAlwaysTrue) {
     const std::string sql = "SELECT * FROM a JOIN b ON " +
                             repeated(kTerms, " AND ", [](int) { return std::string("1 = 1"); });
-    auto parsed = parse_query(sql);
+    auto parsed = parse_one_query(sql);
     ASSERT_NE(parsed.query, nullptr) << parsed.error;
     std::vector<SelectFacts> facts;
     ASSERT_TRUE(
@@ -48,7 +48,7 @@ TEST(FactChains, ManyIsTrueTests) {
     for (int i = 0; i < kTerms; ++i) {
         sql += i % 2 == 0 ? " IS TRUE" : " IS NOT FALSE";
     }
-    auto parsed = parse_query(sql);
+    auto parsed = parse_one_query(sql);
     ASSERT_NE(parsed.query, nullptr) << parsed.error;
     Truth truth = Truth::Undetermined;
     ASSERT_TRUE(test_support::run_on_small_stack(
@@ -60,7 +60,7 @@ TEST(FactChains, AUnionOfManyParenthesizedSelects) {
     const std::string sql = repeated(kTerms, " UNION ALL ", [](int i) {
         return "(SELECT " + std::to_string(i) + " FROM t WHERE x = " + std::to_string(i) + ")";
     });
-    auto parsed = parse_query(sql);
+    auto parsed = parse_one_query(sql);
     ASSERT_NE(parsed.query, nullptr) << parsed.error;
     std::vector<const sql::Query*> queries;
     std::vector<SelectFacts> facts;
@@ -84,7 +84,7 @@ TEST(FactChains, AWhereOfManyComparisons) {
     const std::string sql = "SELECT * FROM t WHERE " + repeated(kTerms, " AND ", [](int i) {
                                 return "c" + std::to_string(i) + " = " + std::to_string(i);
                             });
-    auto parsed = parse_query(sql);
+    auto parsed = parse_one_query(sql);
     ASSERT_NE(parsed.query, nullptr) << parsed.error;
     std::vector<SelectFacts> facts;
     ASSERT_TRUE(
@@ -110,7 +110,7 @@ TEST(FactChains, AComparisonChainNeedsLinearMemory) {
         getrusage(RUSAGE_SELF, &before);
         bool right = false;
         test_support::run_on_small_stack(kStack, [&] {
-            auto parsed = parse_query(sql);
+            auto parsed = parse_one_query(sql);
             if (parsed.query == nullptr) {
                 return;
             }

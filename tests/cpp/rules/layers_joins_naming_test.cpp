@@ -10,9 +10,8 @@
 
 #include "json/main.hpp"
 #include "models/configuration/config.hpp"
-#include "models/evaluate_request.hpp"
 #include "models/model.hpp"
-#include "rules/_helpers/evaluation/evaluate_model.hpp"
+#include "support/read_file.hpp"
 #include "support/rule_fixtures.hpp"
 
 namespace vesk::rules::_helpers::evaluation {
@@ -44,18 +43,11 @@ struct vesk::json::Record<vesk::rules::_helpers::evaluation::ModelCase> {
 namespace vesk::rules::_helpers::evaluation {
 namespace {
 
-std::expected<std::vector<models::Fault>, std::string> evaluate(const models::Model& model,
-                                                                const models::VeskConfig& config,
-                                                                const SelectedRuleMap& selected) {
-    const models::EvaluateRequest request;
-    return evaluate_model(model, config, selected, request, {}, false);
-}
-
 class ModelFixtures : public testing::TestWithParam<const char*> {};
 
 TEST_P(ModelFixtures, FaultsInOrder) {
-    const std::string text = test_support::read_fixture(std::string(VESK_SOURCE_DIR) +
-                                                        "/tests/cpp/rules/fixtures/" + GetParam());
+    const std::string text = test_support::read_file(std::string(VESK_SOURCE_DIR) +
+                                                     "/tests/cpp/rules/fixtures/" + GetParam());
     const auto cases = json::read<std::vector<ModelCase>>(text);
     ASSERT_TRUE(cases.has_value()) << cases.error();
     ASSERT_FALSE(cases->empty());
@@ -65,8 +57,9 @@ TEST_P(ModelFixtures, FaultsInOrder) {
             c.model.query_sql = "SELECT 1";
         }
         const test_support::BuiltinRules rules(c.select);
-        EXPECT_EQ(test_support::shown(evaluate(c.model, c.config, rules.selected())),
-                  json::write_compact(rules.faults_at(c.model.relative_path, c.faults)));
+        EXPECT_EQ(
+            test_support::shown(test_support::evaluate_alone(c.model, c.config, rules.selected())),
+            json::write_compact(rules.faults_at(c.model.relative_path, c.faults)));
     }
 }
 
@@ -95,7 +88,7 @@ TEST(LayersJoinsNaming, FaultsInStepOrder) {
                                             "VTRVL101", "VTRVR001", "VTRVR002", "VTRVR201",
                                             "VTRVR301", "VTRVR401", "VTRVJ001", "VTRVJ101",
                                             "VTRVJ002", "VTRVN001", "VTRVN002", "VTRVN003"});
-    const auto faults = evaluate(model, config, rules.selected());
+    const auto faults = test_support::evaluate_alone(model, config, rules.selected());
     ASSERT_TRUE(faults.has_value()) << faults.error();
     std::vector<std::string> codes;
     for (const models::Fault& f : *faults) {
@@ -122,7 +115,7 @@ TEST(LayersJoinsNaming, SourceTokensAgainstLongLists) {
     config.approved_source_tokens.push_back("erp");
     model.references.push_back({"source", "late", std::nullopt});
     const test_support::BuiltinRules rules({"VTRVR201"});
-    const auto faults = evaluate(model, config, rules.selected());
+    const auto faults = test_support::evaluate_alone(model, config, rules.selected());
     ASSERT_TRUE(faults.has_value()) << faults.error();
     ASSERT_EQ(faults->size(), 1u);
     EXPECT_EQ((*faults)[0].message,

@@ -12,14 +12,9 @@
 namespace vesk::rules::_helpers::evaluation {
 namespace {
 
-using testing::parse_query;
+using testing::Case;
+using testing::parse_one_query;
 using testing::text_of;
-
-struct Case {
-    std::string_view name;
-    std::string_view sql;
-    std::string_view expected;
-};
 
 std::string text_of(ImportRejection rejection) {
     switch (rejection) {
@@ -35,7 +30,7 @@ std::string text_of(ImportRejection rejection) {
 
 // "calls[...]" then each CTE as "name@position logical|dependency[calls]{rejections} clean".
 std::string describe(std::string_view sql) {
-    auto parsed = parse_query(sql);
+    auto parsed = parse_one_query(sql);
     if (parsed.query == nullptr) {
         return "error: " + parsed.error;
     }
@@ -103,7 +98,7 @@ TEST(ClassifyModel, ImportsAndLogicalCtes) {
 }
 
 TEST(SourceImportNames, CleanSourceImportsLowerCased) {
-    auto parsed = parse_query(
+    auto parsed = parse_one_query(
         "WITH a AS (SELECT * FROM __source('r', 't')), B AS (SELECT id FROM __SOURCE('r', 'u')),\n"
         "c AS (SELECT * FROM __ref('x')), d AS (SELECT * FROM __source('r', 't') WHERE 1 = 1),\n"
         "A AS (SELECT * FROM __source('r', 'v')), e AS (SELECT * FROM s.__source('r', 'w'))\n"
@@ -134,7 +129,7 @@ TEST(SelectSourceContext, SourceRelationsAndSingleSource) {
     };
     for (const Case& row : cases) {
         const std::string sql = std::string(imports) + std::string(row.sql);
-        auto parsed = parse_query(sql);
+        auto parsed = parse_one_query(sql);
         ASSERT_NE(parsed.query, nullptr) << row.name << ": " << parsed.error;
         const TextSet names = source_import_names(parsed.query->with->ctes);
         const SourceContext context = select_source_context(*root_select(*parsed.query), names);

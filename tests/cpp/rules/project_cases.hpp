@@ -8,41 +8,26 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "json/main.hpp"
 #include "models/evaluate_request.hpp"
 #include "models/fault.hpp"
-#include "rules/_helpers/catalogue.hpp"
 #include "rules/models.hpp"
+#include "support/read_file.hpp"
+#include "support/rule_selection.hpp"
 
 namespace vesk::rules::test_cases {
 
-inline std::string read_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
-// The built-in rules, alive for the whole test program.
-inline const std::vector<models::RuleMetadata>& builtin_rules() {
-    static const std::vector<models::RuleMetadata> rules = _helpers::catalogue();
-    return rules;
-}
+using test_support::read_file;
 
 inline SelectedRuleMap select_codes(const std::vector<std::string>& codes) {
-    _helpers::Selection selection;
-    for (const models::RuleMetadata& rule : builtin_rules()) {
-        if (std::find(codes.begin(), codes.end(), rule.code) != codes.end()) {
-            selection.push_back(&rule);
-        }
-    }
-    EXPECT_EQ(selection.size(), codes.size()) << "an unknown code in the selection";
-    return selected_rule_map(selection);
+    // The built-in rules, alive for the whole test program.
+    static const test_support::RuleSelection rules;
+    SelectedRuleMap selected = rules.select(codes);
+    EXPECT_EQ(selected.size(), codes.size()) << "an unknown code in the selection";
+    return selected;
 }
 
 // The keys of a declaration that the container checks do not read, filled in when a case

@@ -1,8 +1,7 @@
-// Test helpers for the query and expression facts: parse one query and keep its tree alive,
-// and write facts as short texts so a table row can state them in one string.
+// Test helpers for the query and expression facts: parse one query and keep its tree alive
+// (parse_one_query), and write facts as short texts so a table row can state them in one string.
 #pragma once
 
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,34 +11,19 @@
 #include "rules/_helpers/evaluation/expression_facts.hpp"
 #include "rules/_helpers/evaluation/query_facts.hpp"
 #include "sql/main.hpp"
+#include "support/parsed_query.hpp"
 
 namespace vesk::rules::_helpers::evaluation::testing {
 
-// A query parsed from one statement, with the tree it points into.
-struct ParsedQuery {
-    std::optional<sql::ParsedSql> parsed;
-    const sql::Query* query = nullptr;
-    std::string error;
-};
+using test_support::parse_one_query;
+using test_support::ParsedQuery;
 
-inline ParsedQuery parse_query(std::string_view text) {
-    ParsedQuery out;
-    auto parsed = sql::parse_sql(text);
-    if (!parsed) {
-        out.error = parsed.error().message;
-        return out;
-    }
-    if (parsed->statements().size() != 1) {
-        out.error = "statements: " + std::to_string(parsed->statements().size());
-        return out;
-    }
-    out.query = sql::node_cast<sql::Query>(parsed->statements()[0]);
-    if (out.query == nullptr) {
-        out.error = "not a query";
-    }
-    out.parsed = std::move(parsed.value());
-    return out;
-}
+// A table row: a named query and the facts it must give, written as text.
+struct Case {
+    std::string_view name;
+    std::string_view sql;
+    std::string_view expected;
+};
 
 // The first expression of interest in a one-SELECT query: its WHERE when it has one,
 // otherwise its first projection item.

@@ -11,14 +11,9 @@
 namespace vesk::rules::_helpers::evaluation {
 namespace {
 
-using testing::parse_query;
+using testing::Case;
+using testing::parse_one_query;
 using testing::text_of;
-
-struct Case {
-    std::string_view name;
-    std::string_view sql;
-    std::string_view expected;
-};
 
 TEST(AllQueries, DepthFirstThroughWithAndParenthesizedBranches) {
     const Case cases[] = {
@@ -41,7 +36,7 @@ TEST(AllQueries, DepthFirstThroughWithAndParenthesizedBranches) {
         {"a parenthesized model query", "(SELECT 1)", "(SELECT 1) | SELECT 1"},
     };
     for (const Case& row : cases) {
-        auto parsed = parse_query(row.sql);
+        auto parsed = parse_one_query(row.sql);
         ASSERT_NE(parsed.query, nullptr) << row.name << ": " << parsed.error;
         std::vector<std::string> rendered;
         for (const sql::Query* query : all_queries(*parsed.query)) {
@@ -58,7 +53,7 @@ TEST(RootSelect, OnlyAPlainSelectBody) {
         {"VALUES (1)", false}, {"TABLE t", false},
     };
     for (const auto& [sql, is_select] : cases) {
-        auto parsed = parse_query(sql);
+        auto parsed = parse_one_query(sql);
         ASSERT_NE(parsed.query, nullptr) << sql << ": " << parsed.error;
         EXPECT_EQ(root_select(*parsed.query) != nullptr, is_select) << sql;
     }
@@ -66,7 +61,7 @@ TEST(RootSelect, OnlyAPlainSelectBody) {
 
 // Each SELECT as "@position from=N joins[...] at[comparison positions]", joined by " | ".
 std::string describe_selects(std::string_view sql) {
-    auto parsed = parse_query(sql);
+    auto parsed = parse_one_query(sql);
     if (parsed.query == nullptr) {
         return "error: " + parsed.error;
     }
@@ -149,7 +144,7 @@ TEST(SelectFacts, ComparisonsInClauseOrderPerCollectedSelect) {
 // Source imports are those of the top-level WITH, for the SELECTs of every CTE too; one set
 // in a nested WITH does not count.
 TEST(SelectFacts, ComparisonsCarryTheirSelectsSourceSide) {
-    auto parsed = parse_query(
+    auto parsed = parse_one_query(
         "WITH src AS (SELECT * FROM __source('raw', 'o')),\n"
         "c AS (SELECT * FROM src WHERE s = 'x'),\n"
         "n AS (WITH s2 AS (SELECT * FROM __source('r', 't')) SELECT * FROM s2 WHERE a = 1)\n"
@@ -174,7 +169,7 @@ TEST(StarsInSelect, TheStarOfEachWildcardItem) {
         {"with options", "SELECT a,\n  s.t.* EXCLUDE (b) FROM t", "2:7"},
     };
     for (const Case& row : cases) {
-        auto parsed = parse_query(row.sql);
+        auto parsed = parse_one_query(row.sql);
         ASSERT_NE(parsed.query, nullptr) << row.name << ": " << parsed.error;
         EXPECT_EQ(testing::joined(stars_in_select(*root_select(*parsed.query))), row.expected)
             << row.name;

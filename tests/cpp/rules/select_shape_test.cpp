@@ -10,7 +10,7 @@
 namespace vesk::rules::_helpers::evaluation {
 namespace {
 
-using testing::parse_query;
+using testing::parse_one_query;
 
 struct Case {
     std::string_view name;
@@ -39,7 +39,7 @@ TEST(CarriesNoLogic, PlainColumnsOrOneWildcard) {
         {"GROUP BY an expression", "SELECT a FROM b GROUP BY a", false},
     };
     for (const Case& row : cases) {
-        auto parsed = parse_query(row.sql);
+        auto parsed = parse_one_query(row.sql);
         ASSERT_NE(parsed.query, nullptr) << row.name << ": " << parsed.error;
         EXPECT_EQ(carries_no_logic(*root_select(*parsed.query)), row.expected) << row.name;
     }
@@ -60,7 +60,7 @@ TEST(SelectReadingOnly, OneTableNamedExactlyLikeTheCte) {
         {"no FROM", "SELECT 1", false},
     };
     for (const Case& row : cases) {
-        auto parsed = parse_query(row.sql);
+        auto parsed = parse_one_query(row.sql);
         ASSERT_NE(parsed.query, nullptr) << row.name << ": " << parsed.error;
         EXPECT_EQ(select_reading_only(*parsed.query, "final") != nullptr, row.expected) << row.name;
     }
@@ -88,7 +88,7 @@ TEST(DependencyImport, TheCleanImportShape) {
         {"a parenthesized body", "(SELECT id FROM __ref('o'))", false},
     };
     for (const Case& row : cases) {
-        auto parsed = parse_query(row.sql);
+        auto parsed = parse_one_query(row.sql);
         ASSERT_NE(parsed.query, nullptr) << row.name << ": " << parsed.error;
         EXPECT_EQ(dependency_import(*parsed.query), row.expected) << row.name;
     }
@@ -104,7 +104,7 @@ TEST(DependencyName, ACallOfExactlyThatName) {
     };
     for (const auto& [relation, expected] : cases) {
         const std::string sql = "SELECT * FROM " + std::string(relation);
-        auto parsed = parse_query(sql);
+        auto parsed = parse_one_query(sql);
         ASSERT_NE(parsed.query, nullptr) << relation << ": " << parsed.error;
         const sql::Node& node = *root_select(*parsed.query)->from[0].relation;
         EXPECT_EQ(dependency_name(node).value_or("none"), expected) << relation;

@@ -2,30 +2,23 @@
 // each read through the request and fault readers, and tables for the naming and path helpers.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "json/main.hpp"
 #include "models/evaluate_request.hpp"
-#include "rules/_helpers/catalogue.hpp"
 #include "rules/_helpers/sql_test_policy/evaluate_project.hpp"
 #include "rules/_helpers/sql_test_policy/mirroring.hpp"
 #include "rules/_helpers/sql_test_policy/names.hpp"
+#include "support/read_file.hpp"
+#include "support/rule_selection.hpp"
 
 namespace vesk::rules::_helpers::sql_test_policy {
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
+using test_support::read_file;
 
 const json::Value& member(const json::Value& object, std::string_view key) {
     static const json::Value absent;
@@ -69,7 +62,7 @@ TEST(SqlTestPolicy, FixtureCases) {
     const auto fixture = json::read_value(
         read_file(VESK_SOURCE_DIR "/tests/cpp/rules/fixtures/sql_test_policy.json"));
     ASSERT_TRUE(fixture) << fixture.error();
-    const std::vector<models::RuleMetadata> rules = catalogue();
+    const test_support::RuleSelection rules;
     const json::Array* cases = member(*fixture, "cases").as_array();
     ASSERT_NE(cases, nullptr);
     ASSERT_GE(cases->size(), 11u);
@@ -82,10 +75,9 @@ TEST(SqlTestPolicy, FixtureCases) {
         for (const json::Value& run : *member(c, "runs").as_array()) {
             Selection selection;
             for (const json::Value& code : *member(run, "select").as_array()) {
-                const auto rule =
-                    std::ranges::find(rules, *code.as_string(), &models::RuleMetadata::code);
-                ASSERT_NE(rule, rules.end()) << name << ": " << *code.as_string();
-                selection.push_back(&*rule);
+                const models::RuleMetadata* rule = rules.find(*code.as_string());
+                ASSERT_NE(rule, nullptr) << name << ": " << *code.as_string();
+                selection.push_back(rule);
             }
             const auto expected =
                 json::read<std::vector<models::Fault>>(json::write_compact(member(run, "faults")));

@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "sql/main.hpp"
+#include "support/read_file.hpp"
 
 namespace vesk::sql {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::read_file;
 
 std::vector<fs::path> sql_files(const fs::path& root) {
     std::vector<fs::path> files;
@@ -27,13 +27,6 @@ std::vector<fs::path> sql_files(const fs::path& root) {
     }
     std::sort(files.begin(), files.end());
     return files;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 std::vector<fs::path> corpus_files() {

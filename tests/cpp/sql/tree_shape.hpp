@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "sql/main.hpp"
+#include "support/parsed_query.hpp"
 
 namespace vesk::sql {
 
@@ -21,31 +21,8 @@ inline void PrintTo(const Position& position, std::ostream* out) {
 
 namespace vesk::sql::testing {
 
-// A parse that must succeed with exactly one query statement.
-struct ParsedQuery {
-    std::optional<ParsedSql> parsed;
-    const Query* query = nullptr;
-    std::string error;
-};
-
-inline ParsedQuery parse_one_query(std::string_view text) {
-    ParsedQuery out;
-    auto parsed = parse_sql(text);
-    if (!parsed) {
-        out.error = parsed.error().message;
-        return out;
-    }
-    if (parsed->statements().size() != 1) {
-        out.error = "statements: " + std::to_string(parsed->statements().size());
-        return out;
-    }
-    out.query = node_cast<Query>(parsed->statements()[0]);
-    if (out.query == nullptr) {
-        out.error = "not a query";
-    }
-    out.parsed = std::move(parsed.value());
-    return out;
-}
+using test_support::parse_one_query;
+using test_support::ParsedQuery;
 
 inline const Select* root_select(const Query* query) {
     return query == nullptr ? nullptr : node_cast<Select>(query->body);

@@ -1,9 +1,8 @@
-// Rule fixtures as data: the built-in rules with a chosen selection, an expected fault read from
-// JSON (its remediation the rule's catalogue text unless the case gives one), and a fixture
-// file's text.
+// Rule fixtures as data: the built-in rules with a chosen selection and an expected fault read
+// from JSON (its remediation the rule's catalogue text unless the case gives one).
 //
 //   const BuiltinRules rules({"VTRVR001"});
-//   auto faults = evaluate_model(model, config, rules.selected(), request, {}, false);
+//   auto faults = evaluate_alone(model, config, rules.selected());
 //   EXPECT_EQ(shown(faults), json::write_compact(rules.faults_at(model.relative_path, expected)));
 #pragma once
 
@@ -12,9 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <expected>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -22,10 +19,14 @@
 
 #include "json/main.hpp"
 #include "json/record.hpp"
+#include "models/configuration/config.hpp"
+#include "models/evaluate_request.hpp"
 #include "models/fault.hpp"
+#include "models/model.hpp"
 #include "models/rule_metadata.hpp"
-#include "rules/_helpers/catalogue.hpp"
+#include "rules/_helpers/evaluation/evaluate_model.hpp"
 #include "rules/models.hpp"
+#include "support/rule_selection.hpp"
 
 namespace vesk::test_support {
 
@@ -56,12 +57,16 @@ class BuiltinRules {
         return rules::selected_rule_map(selection_);
     }
 
-    // The faults the expectations describe, anchored at `path`.
+    // The faults the expectations describe, anchored at `path`; an expected code that is not
+    // built in fails the test.
     [[nodiscard]] std::vector<models::Fault> faults_at(
         const std::string& path, const std::vector<ExpectedFault>& expected) const {
         std::vector<models::Fault> faults;
         for (const ExpectedFault& e : expected) {
             const models::RuleMetadata* rule = find(e.code);
+            if (rule == nullptr) {
+                ADD_FAILURE() << "not a built-in code: " << e.code;
+            }
             faults.push_back({e.code, path, e.line, e.column, e.message,
                               e.remediation.value_or(rule ? rule->remediation : "")});
         }
@@ -70,24 +75,25 @@ class BuiltinRules {
 
   private:
     [[nodiscard]] const models::RuleMetadata* find(std::string_view code) const {
-        const auto found = std::ranges::find(rules_, code, &models::RuleMetadata::code);
-        return found == rules_.end() ? nullptr : &*found;
+        return builtin_.find(code);
     }
 
-    std::vector<models::RuleMetadata> rules_ = rules::_helpers::catalogue();
+    RuleSelection builtin_;
     rules::_helpers::Selection selection_;
 };
+
+// One model evaluated with an empty request and no threshold overrides, leaving out the
+// project-level checks that run once per evaluation.
+inline std::expected<std::vector<models::Fault>, std::string> evaluate_alone(
+    const models::Model& model, const models::VeskConfig& config,
+    const rules::SelectedRuleMap& selected) {
+    const models::EvaluateRequest request;
+    return rules::_helpers::evaluation::evaluate_model(model, config, selected, request, {}, false);
+}
 
 // Faults as compact JSON, or the failure's message after "error: ", for readable mismatches.
 inline std::string shown(const std::expected<std::vector<models::Fault>, std::string>& result) {
     return result ? json::write_compact(*result) : "error: " + result.error();
-}
-
-inline std::string read_fixture(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
 }
 
 }  // namespace vesk::test_support

@@ -2,10 +2,12 @@
 //
 //   RuleSelection rules;
 //   SelectedRuleMap selected = rules.select({"VTRVH001", "VTRVH002"});
+//   const models::RuleMetadata* rule = rules.find(code);  // null when not built in
 #pragma once
 
 #include <initializer_list>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,15 +23,11 @@ struct RuleSelection {
     // The given built-in codes; a code outside the catalogue is left out.
     [[nodiscard]] rules::SelectedRuleMap select(
         std::initializer_list<std::string_view> codes) const {
-        rules::SelectedRuleMap selected;
-        for (const models::RuleMetadata& rule : rules) {
-            for (std::string_view code : codes) {
-                if (rule.code == code) {
-                    selected.emplace(rule.code, &rule);
-                }
-            }
-        }
-        return selected;
+        return select_range(codes);
+    }
+
+    [[nodiscard]] rules::SelectedRuleMap select(const std::vector<std::string>& codes) const {
+        return select_range(codes);
     }
 
     [[nodiscard]] rules::SelectedRuleMap select_all() const {
@@ -40,13 +38,35 @@ struct RuleSelection {
         return selected;
     }
 
-    [[nodiscard]] const models::RuleMetadata& rule(std::string_view code) const {
+    // The built-in rule of that code, or null.
+    [[nodiscard]] const models::RuleMetadata* find(std::string_view code) const {
         for (const models::RuleMetadata& rule : rules) {
             if (rule.code == code) {
-                return rule;
+                return &rule;
             }
         }
+        return nullptr;
+    }
+
+    [[nodiscard]] const models::RuleMetadata& rule(std::string_view code) const {
+        if (const models::RuleMetadata* found = find(code)) {
+            return *found;
+        }
         throw std::out_of_range("not a built-in rule code");
+    }
+
+  private:
+    template <typename Codes>
+    [[nodiscard]] rules::SelectedRuleMap select_range(const Codes& codes) const {
+        rules::SelectedRuleMap selected;
+        for (const models::RuleMetadata& rule : rules) {
+            for (std::string_view code : codes) {
+                if (rule.code == code) {
+                    selected.emplace(rule.code, &rule);
+                }
+            }
+        }
+        return selected;
     }
 };
 

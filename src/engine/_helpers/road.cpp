@@ -41,21 +41,18 @@ bool cache_is_on(const models::CacheConfig& cache, const rules::_helpers::Select
     return cache.enabled && (!any_custom || cache.require_cacheable);
 }
 
-// The request's models by relative path (bytes), request order breaking ties.
+// The request's models by relative path (bytes), request order breaking ties: the pointers
+// all point into one vector, so their order is the request order.
 std::vector<const models::Model*> model_order(const std::vector<models::Model>& models) {
-    std::vector<std::size_t> indices(models.size());
-    for (std::size_t i = 0; i < indices.size(); ++i) {
-        indices[i] = i;
-    }
-    std::ranges::sort(indices, [&](std::size_t a, std::size_t b) {
-        const int order = models[a].relative_path.compare(models[b].relative_path);
-        return order != 0 ? order < 0 : a < b;
-    });
     std::vector<const models::Model*> ordered;
     ordered.reserve(models.size());
-    for (const std::size_t i : indices) {
-        ordered.push_back(&models[i]);
+    for (const models::Model& model : models) {
+        ordered.push_back(&model);
     }
+    std::ranges::sort(ordered, [](const models::Model* a, const models::Model* b) {
+        const int order = a->relative_path.compare(b->relative_path);
+        return order != 0 ? order < 0 : a < b;
+    });
     return ordered;
 }
 

@@ -16,14 +16,14 @@ using Envelope = lifecycle::CacheEnvelope<std::vector<models::Fault>>;
 
 std::string failure(std::string_view prefix, const std::filesystem::path& path,
                     const files::FileError& error) {
+    if (error.nul_in_path()) {
+        // Never reached the system, so there is no error number to describe.
+        const lifecycle::LifecycleError refused =
+            lifecycle::LifecycleError::CacheOperationFailed{path.native() + ": " + error.text()};
+        return std::string(prefix) + refused.display();
+    }
     const std::error_code code(error.number, std::system_category());
     return std::string(prefix) + lifecycle::_helpers::cache_error(path, code).display();
-}
-
-// The cache root and any missing ancestor. Another process may create any of them at the same
-// moment, so existing is success, but only as a directory.
-std::expected<void, files::FileError> create_root(const std::filesystem::path& root) {
-    return files::create_directories(root.string());
 }
 
 }  // namespace
@@ -60,7 +60,9 @@ std::expected<std::optional<std::vector<models::Fault>>, std::string> Cache::get
 
 std::expected<void, std::string> Cache::put(std::string_view key, std::string_view identity,
                                             std::span<const models::Fault> faults) const {
-    if (auto created = create_root(root_); !created) {
+    // Another process may create the root or an ancestor at the same moment: an existing one is
+    // success, but only as a directory.
+    if (auto created = files::create_directories(root_.string()); !created) {
         return std::unexpected(failure("could not write vesk cache: ", root_, created.error()));
     }
     const std::filesystem::path path = lifecycle::_helpers::cache_path(root_, key);

@@ -109,6 +109,13 @@ TEST_F(CacheTest, Failures) {
                                           root().string() + ": Not a directory (os error 20)");
     fs::remove(project_ / "target");
 
+    // A root holding a NUL byte never reaches the system.
+    const Cache refused(project_ / std::string("a\0b", 3));
+    const auto nul = refused.get("models/a.sql", "id-1");
+    ASSERT_FALSE(nul);
+    EXPECT_TRUE(nul.error().ends_with(": file name contained an unexpected NUL byte"))
+        << nul.error();
+
     // A directory at the file's path, empty or not, stays, and no temporary file is left.
     for (const bool filled : {false, true}) {
         fs::create_directories(file());

@@ -109,9 +109,10 @@ struct Parenthesized : Node {
     const Node* inner = nullptr;
 };
 
-enum class UnaryOperator : std::uint8_t { Minus, Plus, Not, BitwiseNot };
+// Prior (PRIOR x, the parent row's value) is read only inside CONNECT BY.
+enum class UnaryOperator : std::uint8_t { Minus, Plus, Not, BitwiseNot, Prior };
 
-// "-", "+", "NOT", "~".
+// "-", "+", "NOT", "~", "PRIOR".
 [[nodiscard]] std::string_view operator_text(UnaryOperator op);
 
 struct UnaryOperation : Node {
@@ -254,6 +255,9 @@ struct TypeName {
     std::span<const TypePiece> pieces;
 };
 
+// A token of a construct the grammar does not take apart, kept for rendering.
+using RawToken = TypePiece;
+
 // CommaType is CAST(expr, 'Type'), the type given as a string: its one piece is that string.
 enum class CastStyle : std::uint8_t { Cast, TryCast, SafeCast, DoubleColon, CommaType };
 
@@ -318,10 +322,20 @@ struct StringPosition : Node {
 enum class OrderDirection : std::uint8_t { Unspecified, Asc, Desc };
 enum class NullsOrder : std::uint8_t { Unspecified, First, Last };
 
+// ORDER BY x WITH FILL [FROM from] [TO to] [STEP step]: the rows missing between the values of
+// x are filled in.
+struct OrderFill {
+    const Node* from = nullptr;
+    const Node* to = nullptr;
+    const Node* step = nullptr;
+};
+
 struct OrderItem {
-    const Node* expr = nullptr;
+    const Node* expr = nullptr;  // null for ORDER BY ALL
     OrderDirection direction = OrderDirection::Unspecified;
     NullsOrder nulls = NullsOrder::Unspecified;
+    bool all = false;                 // ORDER BY ALL: every column of the projection, in order
+    const OrderFill* fill = nullptr;  // WITH FILL
 };
 
 enum class ArgumentKind : std::uint8_t { Expression, Star, QualifiedStar };
@@ -499,8 +513,19 @@ struct FromEntry {
     std::span<const Join> joins;
 };
 
+enum class TimeTravelKind : std::uint8_t { TimestampAsOf, VersionAsOf, At, Before };
+
+// A table read as it was at a point in time: TIMESTAMP AS OF expr, VERSION AS OF n, or
+// AT | BEFORE (name => expr, ...).
+struct TimeTravel {
+    TimeTravelKind kind = TimeTravelKind::TimestampAsOf;
+    const Node* point = nullptr;        // TimestampAsOf, VersionAsOf
+    std::span<const FunctionArg> args;  // At, Before
+};
+
 // A possibly qualified table name, or a table-function call when it has an argument list
-// (__ref('orders'), f(a => 1)). Starts at the name's first part.
+// (__ref('orders'), f(a => 1)). Starts at the name's first part. Written
+// [LATERAL] name [(args) [WITH ORDINALITY]] [time travel] [[AS] alias] [FINAL].
 struct TableRef : Node {
     static constexpr NodeKind node_kind = NodeKind::TableRef;
     Name name;
@@ -508,6 +533,8 @@ struct TableRef : Node {
     bool has_args = false;
     std::span<const FunctionArg> args;
     bool with_ordinality = false;
+    bool final = false;  // FINAL: the rows as they are once every pending merge is applied
+    const TimeTravel* time_travel = nullptr;
     std::optional<TableAlias> alias;
 };
 
@@ -519,10 +546,14 @@ struct DerivedTable : Node {
     std::optional<TableAlias> alias;
 };
 
-// (a JOIN b ON ...) [AS alias]
+// (a JOIN b ON ...) [AS alias], or a parenthesized list (a, b JOIN c ON ...). Without
+// parentheses, the right side of a join whose constraint follows the joins nested in it: in
+// a JOIN b JOIN c ON b.id = c.id ON a.id = b.id the first JOIN's relation is
+// b JOIN c ON b.id = c.id, one entry without an alias.
 struct NestedJoin : Node {
     static constexpr NodeKind node_kind = NodeKind::NestedJoin;
-    FromEntry entry;
+    std::span<const FromEntry> entries;  // one or more
+    bool parenthesized = true;
     std::optional<TableAlias> alias;
 };
 
@@ -581,6 +612,21 @@ struct Unpivot : Node {
     std::optional<TableAlias> alias;
 };
 
+// The relation of an ARRAY JOIN: the arrays whose elements become rows, each with its optional
+// alias, as in ARRAY JOIN tags AS tag, [1, 2] AS n. Starts at the first array.
+struct JoinedArrays : Node {
+    static constexpr NodeKind node_kind = NodeKind::JoinedArrays;
+    std::span<const PivotValue> arrays;
+};
+
+// source MATCH_RECOGNIZE (...) [AS alias]: the body is kept as its tokens, not taken apart.
+struct MatchRecognize : Node {
+    static constexpr NodeKind node_kind = NodeKind::MatchRecognize;
+    const Node* source = nullptr;
+    std::span<const RawToken> body;
+    std::optional<TableAlias> alias;
+};
+
 enum class JoinOperator : std::uint8_t {
     Join,  // plain JOIN
     Inner,
@@ -607,16 +653,26 @@ enum class JoinOperator : std::uint8_t {
     // columns.
     LateralView,
     LateralViewOuter,
+    // [LEFT | INNER] ARRAY JOIN array [AS alias], ...: the relation is JoinedArrays.
+    ArrayJoin,
+    LeftArrayJoin,
+    InnerArrayJoin,
 };
 
-// Whether the operator takes a constraint at all: all but CROSS JOIN, the two APPLYs and
-// LATERAL VIEW.
+// Whether the operator takes a constraint at all: all but CROSS JOIN, the two APPLYs,
+// LATERAL VIEW and ARRAY JOIN.
 [[nodiscard]] bool takes_constraint(JoinOperator op);
 
 enum class JoinConstraint : std::uint8_t { None, On, Using, Natural };
 
+// Which matching rows a join keeps, written before its kind: ANY LEFT JOIN, ALL INNER JOIN,
+// SEMI LEFT JOIN. SEMI JOIN and ANTI JOIN alone are operators of their own.
+enum class JoinStrictness : std::uint8_t { None, All, Any, Semi, Anti };
+
 struct Join {
     JoinOperator op = JoinOperator::Join;
+    bool global = false;  // GLOBAL JOIN: the right side is read once and sent to every node
+    JoinStrictness strictness = JoinStrictness::None;
     const Node* relation = nullptr;
     JoinConstraint constraint = JoinConstraint::None;
     const Node* on = nullptr;               // On
@@ -670,7 +726,7 @@ struct GroupBy {
     GroupByModifier modifier = GroupByModifier::None;
 };
 
-// A plain SELECT; its position is that of the SELECT keyword.
+// A plain SELECT; its position is that of the SELECT keyword, or of FROM when FROM comes first.
 struct Select : Node {
     static constexpr NodeKind node_kind = NodeKind::Select;
     SelectQuantifier quantifier = SelectQuantifier::None;
@@ -682,6 +738,10 @@ struct Select : Node {
     std::span<const SelectItem> projection;
     std::optional<Name> into;
     std::span<const FromEntry> from;
+    bool from_first = false;           // FROM t [SELECT ...]: FROM written before SELECT
+    const Node* prewhere = nullptr;    // PREWHERE, a filter applied before WHERE
+    const Node* start_with = nullptr;  // START WITH cond CONNECT BY cond, ...
+    NodeList connect_by;
     const Node* where = nullptr;
     GroupBy group_by;
     const Node* having = nullptr;
@@ -723,9 +783,6 @@ struct TableBody : Node {
     Name name;
 };
 
-// A token of a statement the grammar does not take apart, kept for rendering.
-using RawToken = TypePiece;
-
 // INSERT, UPDATE, DELETE or MERGE after a WITH clause: a data-changing statement as the body of
 // a query.
 struct DataChange : Node {
@@ -766,12 +823,41 @@ struct Lock {
     LockWait wait = LockWait::Wait;
 };
 
-// [WITH ...] body [ORDER BY ...] [LIMIT ...] [OFFSET ...] [FETCH ...] [FOR UPDATE ...]
+// INTERPOLATE (column [AS expr], ...) after ORDER BY ... WITH FILL.
+struct Interpolation {
+    Ident column;
+    const Node* expr = nullptr;
+};
+
+// LIMIT count BY expr, ..., with an offset written LIMIT offset, count BY or
+// LIMIT count OFFSET offset BY: the first rows of each group.
+struct LimitBy {
+    const Node* count = nullptr;
+    const Node* offset = nullptr;
+    bool offset_comma = false;
+    NodeList by;
+};
+
+// SETTINGS name = value, ...
+struct Setting {
+    Ident name;
+    const Node* value = nullptr;
+};
+
+// [WITH ...] body [ORDER BY ... [INTERPOLATE ...]] [CLUSTER BY ...] [DISTRIBUTE BY ...]
+// [SORT BY ...] [LIMIT ... BY ...] [LIMIT ...] [OFFSET ...] [FETCH ...] [FOR UPDATE ...]
+// [SETTINGS ...]
 struct Query : Node {
     static constexpr NodeKind node_kind = NodeKind::Query;
     const With* with = nullptr;
     const Node* body = nullptr;
     std::span<const OrderItem> order_by;
+    bool interpolate = false;  // INTERPOLATE, with or without a list
+    std::span<const Interpolation> interpolations;
+    NodeList cluster_by;
+    NodeList distribute_by;
+    std::span<const OrderItem> sort_by;
+    const LimitBy* limit_by = nullptr;
     bool limit_all = false;           // LIMIT ALL
     const Node* limit = nullptr;      // LIMIT count
     bool limit_offset_comma = false;  // LIMIT offset, count
@@ -779,10 +865,11 @@ struct Query : Node {
     OffsetRows offset_rows = OffsetRows::Unspecified;
     const Fetch* fetch = nullptr;
     std::span<const Lock> locks;
+    std::span<const Setting> settings;
 
-    // LIMIT or OFFSET; FETCH and TOP do not count.
+    // LIMIT (LIMIT ... BY included) or OFFSET; FETCH and TOP do not count.
     [[nodiscard]] bool has_limit_clause() const {
-        return limit_all || limit != nullptr || offset != nullptr;
+        return limit_all || limit != nullptr || offset != nullptr || limit_by != nullptr;
     }
 };
 

@@ -57,6 +57,8 @@ std::string_view operator_text(UnaryOperator op) {
             return "NOT";
         case UnaryOperator::BitwiseNot:
             return "~";
+        case UnaryOperator::Prior:
+            return "PRIOR";
     }
     return {};
 }
@@ -132,7 +134,8 @@ std::string_view operator_text(BinaryOperator op) {
 bool takes_constraint(JoinOperator op) {
     return op != JoinOperator::CrossJoin && op != JoinOperator::CrossApply &&
            op != JoinOperator::OuterApply && op != JoinOperator::LateralView &&
-           op != JoinOperator::LateralViewOuter;
+           op != JoinOperator::LateralViewOuter && op != JoinOperator::ArrayJoin &&
+           op != JoinOperator::LeftArrayJoin && op != JoinOperator::InnerArrayJoin;
 }
 
 }  // namespace vesk::sql

@@ -1,9 +1,23 @@
 // FROM: entries with their joins, and the relations they join: table names and table-function
-// calls, derived tables, nested joins, TABLE(...), UNNEST(...), PIVOT and UNPIVOT. Sampling
-// clauses are read and dropped.
+// calls with their time travel and FINAL, derived tables, nested joins, TABLE(...), UNNEST(...),
+// the arrays of ARRAY JOIN, PIVOT, UNPIVOT and MATCH_RECOGNIZE. Sampling clauses are read and
+// dropped.
 #include "sql/_helpers/parser.hpp"
 
 namespace vesk::sql::_helpers {
+
+bool Parser::parse_from_list(std::span<const FromEntry>& out) {
+    List<FromEntry> entries(&scratch_);
+    do {
+        FromEntry entry;
+        if (!parse_from_entry(entry)) {
+            return false;
+        }
+        entries.push_back(entry);
+    } while (accept(TokenKind::Comma));
+    out = copy(entries);
+    return true;
+}
 
 bool Parser::parse_from_entry(FromEntry& entry) {
     entry.relation = parse_relation();
@@ -23,11 +37,19 @@ bool Parser::parse_from_entry(FromEntry& entry) {
             continue;
         }
         bool natural = false;
-        if (!parse_join_operator(join.op, natural)) {
+        if (!parse_join_operator(join, natural)) {
             if (failed()) {
                 return false;
             }
             break;
+        }
+        if (join.op == JoinOperator::ArrayJoin || join.op == JoinOperator::LeftArrayJoin ||
+            join.op == JoinOperator::InnerArrayJoin) {
+            if (!parse_array_join(join)) {
+                return false;
+            }
+            joins.push_back(join);
+            continue;
         }
         join.relation = parse_relation();
         if (join.relation == nullptr) {
@@ -46,29 +68,93 @@ bool Parser::parse_from_entry(FromEntry& entry) {
         }
         if (natural) {
             join.constraint = JoinConstraint::Natural;
-        } else if (takes_constraint(join.op)) {
-            if (accept_keyword(Keyword::On)) {
-                join.constraint = JoinConstraint::On;
-                join.on = parse_expr();
-                if (join.on == nullptr) {
-                    return false;
-                }
-            } else if (accept_keyword(Keyword::Using)) {
-                join.constraint = JoinConstraint::Using;
-                if (!parse_column_list(join.using_columns)) {
-                    return false;
-                }
-            }
+        } else if (takes_constraint(join.op) && !parse_join_constraint(join)) {
+            return false;
         }
         joins.push_back(join);
+        if (!nest_join_constraints(joins)) {
+            return false;
+        }
     }
     entry.joins = copy(joins);
     return true;
 }
 
-// Reads the keywords of a join operator. False without consuming anything when no join
-// starts here.
-bool Parser::parse_join_operator(JoinOperator& op, bool& natural) {
+// ON expr or USING (columns), when one follows.
+bool Parser::parse_join_constraint(Join& join) {
+    if (accept_keyword(Keyword::On)) {
+        join.constraint = JoinConstraint::On;
+        join.on = parse_expr();
+        return join.on != nullptr;
+    }
+    if (accept_keyword(Keyword::Using)) {
+        join.constraint = JoinConstraint::Using;
+        return parse_column_list(join.using_columns);
+    }
+    return true;
+}
+
+// An ON or USING after a join that has its own constraint (or takes none) belongs to the latest
+// earlier join still without one, whose relation is then everything joined after it:
+// a JOIN b JOIN c ON b.id = c.id ON a.id = b.id joins a to (b JOIN c ON b.id = c.id). Where no
+// such join is left, the ON stays for the caller to refuse.
+bool Parser::nest_join_constraints(List<Join>& joins) {
+    while (at_keyword(Keyword::On) || at_keyword(Keyword::Using)) {
+        std::size_t outer = joins.size();
+        while (outer > 0 && !(takes_constraint(joins[outer - 1].op) &&
+                              joins[outer - 1].constraint == JoinConstraint::None)) {
+            --outer;
+        }
+        if (outer == 0) {
+            return true;
+        }
+        Join& target = joins[outer - 1];
+        List<Join> inner(joins.begin() + static_cast<std::ptrdiff_t>(outer), joins.end(),
+                         &scratch_);
+        List<FromEntry> entries(&scratch_);
+        entries.push_back(FromEntry{target.relation, copy(inner)});
+        auto* nested = make<NestedJoin>(target.relation->position);
+        nested->entries = copy(entries);
+        nested->parenthesized = false;
+        target.relation = nested;
+        joins.resize(outer);
+        if (!parse_join_constraint(joins.back())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ARRAY JOIN array [[AS] alias], ...: the arrays become the join's relation.
+bool Parser::parse_array_join(Join& join) {
+    auto* arrays = make<JoinedArrays>(peek().position);
+    List<PivotValue> items(&scratch_);
+    do {
+        PivotValue item;
+        item.expr = parse_expr();
+        if (item.expr == nullptr) {
+            return false;
+        }
+        if (accept_keyword(Keyword::As)) {
+            if (!at_any_name()) {
+                fail_expected("an alias");
+                return false;
+            }
+            item.alias = take_ident();
+        } else if (at_name() && !at_clause_word(true) && !at_join_prefix()) {
+            item.alias = take_ident();
+        }
+        items.push_back(item);
+    } while (accept(TokenKind::Comma));
+    arrays->arrays = copy(items);
+    join.relation = arrays;
+    return true;
+}
+
+// Reads the keywords of a join operator, with the GLOBAL and strictness words before them.
+// False without consuming anything when no join starts here.
+bool Parser::parse_join_operator(Join& join, bool& natural) {
+    JoinOperator& op = join.op;
     auto finish = [&](JoinOperator chosen, int keywords) {
         for (int i = 0; i < keywords; ++i) {
             advance();
@@ -77,10 +163,35 @@ bool Parser::parse_join_operator(JoinOperator& op, bool& natural) {
         return true;
     };
     auto join_at = [&](std::size_t ahead) { return at_keyword(Keyword::Join, ahead); };
-    if (clickhouse_form() == "ARRAY JOIN") {
-        refuse_clickhouse("ARRAY JOIN");
-        return false;
+    auto kind_at = [&](std::size_t ahead) {
+        return at_keyword(Keyword::Inner, ahead) || at_keyword(Keyword::Left, ahead) ||
+               at_keyword(Keyword::Right, ahead) || at_keyword(Keyword::Full, ahead);
+    };
+
+    // [LEFT | INNER] ARRAY JOIN
+    const std::size_t array_at = at_keyword(Keyword::Left) || at_keyword(Keyword::Inner) ? 1 : 0;
+    if (at_keyword(Keyword::Array, array_at) && join_at(array_at + 1)) {
+        return finish(array_at == 0               ? JoinOperator::ArrayJoin
+                      : at_keyword(Keyword::Left) ? JoinOperator::LeftArrayJoin
+                                                  : JoinOperator::InnerArrayJoin,
+                      static_cast<int>(array_at) + 2);
     }
+    // GLOBAL, then ALL | ANY before JOIN or a kind, SEMI | ANTI before a kind (SEMI JOIN and
+    // ANTI JOIN stay operators of their own).
+    if (at_word("GLOBAL") && at_join_prefix()) {
+        join.global = true;
+        advance();
+    }
+    const bool all_or_any = at_keyword(Keyword::All) || at_keyword(Keyword::Any);
+    if ((all_or_any && (join_at(1) || kind_at(1))) ||
+        ((at_keyword(Keyword::Semi) || at_keyword(Keyword::Anti)) && kind_at(1))) {
+        join.strictness = at_keyword(Keyword::All)    ? JoinStrictness::All
+                          : at_keyword(Keyword::Any)  ? JoinStrictness::Any
+                          : at_keyword(Keyword::Semi) ? JoinStrictness::Semi
+                                                      : JoinStrictness::Anti;
+        advance();
+    }
+    const bool prefixed = join.global || join.strictness != JoinStrictness::None;
 
     if (at_keyword(Keyword::Natural)) {
         // NATURAL [INNER | LEFT [OUTER] | RIGHT [OUTER] | FULL [OUTER]] JOIN
@@ -113,6 +224,9 @@ bool Parser::parse_join_operator(JoinOperator& op, bool& natural) {
 
     const Token& token = peek();
     if (token.kind != TokenKind::Word) {
+        if (prefixed) {
+            fail_expected("JOIN");
+        }
         return false;
     }
     switch (token.keyword) {
@@ -185,6 +299,9 @@ bool Parser::parse_join_operator(JoinOperator& op, bool& natural) {
             break;
         }
         default:
+            if (prefixed) {
+                fail_expected("JOIN");
+            }
             return false;
     }
     advance();
@@ -219,7 +336,7 @@ bool Parser::parse_lateral_view(Join& join) {
     table->args = copy(args);
     TableAlias alias;
     bool aliased = false;
-    if (at_name()) {
+    if (at_name() && !at_clause_word(true)) {
         alias.name = take_ident();
         aliased = true;
     }
@@ -284,7 +401,7 @@ const Node* Parser::parse_relation() {
             }
             auto* nested = make<NestedJoin>(first.position);
             advance();
-            if (!parse_from_entry(nested->entry) || !expect(TokenKind::RightParen) ||
+            if (!parse_from_list(nested->entries) || !expect(TokenKind::RightParen) ||
                 !parse_table_alias(nested->alias)) {
                 return nullptr;
             }
@@ -361,8 +478,12 @@ const Node* Parser::parse_relation() {
                 table->with_ordinality = true;
             }
         }
-        if (!skip_sampling() || !parse_table_alias(table->alias)) {
+        if (!parse_time_travel(*table) || !skip_sampling() || !parse_table_alias(table->alias)) {
             return nullptr;
+        }
+        if (at_word("FINAL")) {
+            advance();
+            table->final = true;
         }
         relation = table;
     } else {
@@ -380,6 +501,8 @@ const Node* Parser::parse_relation_suffixes(const Node* relation) {
             relation = parse_pivot(relation);
         } else if (at_keyword(Keyword::Unpivot)) {
             relation = parse_unpivot(relation);
+        } else if (at_word("MATCH_RECOGNIZE") && at(TokenKind::LeftParen, 1)) {
+            relation = parse_match_recognize(relation);
         } else {
             break;
         }
@@ -393,11 +516,9 @@ bool Parser::parse_table_alias(std::optional<TableAlias>& alias) {
             fail_expected("an alias");
             return false;
         }
-    } else if (!at_name() || (at_keyword(Keyword::Sample) && at(TokenKind::LeftParen, 1))) {
+    } else if (!at_name() || (at_keyword(Keyword::Sample) && at(TokenKind::LeftParen, 1)) ||
+               at_clause_word(true)) {
         return true;
-    } else if (const std::string_view form = clickhouse_form(); !form.empty()) {
-        refuse_clickhouse(form);
-        return false;
     }
     TableAlias table_alias;
     table_alias.name = take_ident();
@@ -406,6 +527,64 @@ bool Parser::parse_table_alias(std::optional<TableAlias>& alias) {
     }
     alias = table_alias;
     return true;
+}
+
+// TIMESTAMP AS OF expr, VERSION AS OF expr, or AT | BEFORE (name => expr, ...), when one follows.
+bool Parser::parse_time_travel(TableRef& table) {
+    const bool as_of = at_keyword(Keyword::As, 1) && at_keyword(Keyword::Of, 2);
+    if (as_of && (at_keyword(Keyword::Timestamp) || at_word("VERSION"))) {
+        auto* travel = make_plain<TimeTravel>();
+        travel->kind = at_keyword(Keyword::Timestamp) ? TimeTravelKind::TimestampAsOf
+                                                      : TimeTravelKind::VersionAsOf;
+        advance();
+        advance();
+        advance();
+        travel->point = parse_expr();
+        table.time_travel = travel;
+        return travel->point != nullptr;
+    }
+    const bool named_point =
+        at(TokenKind::LeftParen, 1) && at_any_name(2) && at(TokenKind::FatArrow, 3);
+    if (named_point && (at_keyword(Keyword::At) || at_word("BEFORE"))) {
+        auto* travel = make_plain<TimeTravel>();
+        travel->kind = at_keyword(Keyword::At) ? TimeTravelKind::At : TimeTravelKind::Before;
+        advance();
+        advance();
+        List<FunctionArg> args(&scratch_);
+        if (!parse_function_args(args, false, nullptr) || !expect(TokenKind::RightParen)) {
+            return false;
+        }
+        travel->args = copy(args);
+        table.time_travel = travel;
+    }
+    return true;
+}
+
+// source MATCH_RECOGNIZE (...) [AS alias]: the tokens up to the parenthesis that closes the
+// body, kept as written.
+const Node* Parser::parse_match_recognize(const Node* source) {
+    auto* match = make<MatchRecognize>(source->position);
+    match->source = source;
+    advance();  // MATCH_RECOGNIZE
+    advance();  // (
+    List<RawToken> body(&scratch_);
+    for (int depth = 0; depth > 0 || !at(TokenKind::RightParen);) {
+        const Token& token = peek();
+        if (token.kind == TokenKind::End) {
+            return fail_expected("')'");
+        }
+        depth += token.kind == TokenKind::LeftParen    ? 1
+                 : token.kind == TokenKind::RightParen ? -1
+                                                       : 0;
+        body.push_back(RawToken{token.kind, text_of(token)});
+        advance();
+    }
+    advance();  // )
+    match->body = copy(body);
+    if (!parse_table_alias(match->alias)) {
+        return nullptr;
+    }
+    return match;
 }
 
 // TABLESAMPLE [method] (...) [REPEATABLE (...)] and SAMPLE [method] (...): accepted, not kept.

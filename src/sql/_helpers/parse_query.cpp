@@ -1,5 +1,6 @@
 // Queries: the WITH clause, set operations over query bodies, VALUES and TABLE bodies, and the
-// clauses that close a query (ORDER BY, LIMIT, OFFSET, FETCH, locking).
+// clauses that close a query (ORDER BY with WITH FILL and INTERPOLATE, CLUSTER BY, DISTRIBUTE BY,
+// SORT BY, LIMIT ... BY, LIMIT, OFFSET, FETCH, locking, SETTINGS).
 #include "sql/_helpers/parser.hpp"
 
 namespace vesk::sql::_helpers {
@@ -42,11 +43,12 @@ const Query* Parser::parse_query() {
     if (at_keyword(Keyword::Order) && at_keyword(Keyword::By, 1)) {
         advance();
         advance();
-        if (!parse_order_by_items(query->order_by)) {
+        if (!parse_order_by_items(query->order_by, true) || !parse_interpolate(*query)) {
             return nullptr;
         }
     }
-    if (!parse_limit_clauses(*query) || !parse_locks(*query)) {
+    if (!parse_distribution(*query) || !parse_limit_clauses(*query) || !parse_locks(*query) ||
+        !parse_settings(*query)) {
         return nullptr;
     }
     return query;
@@ -79,8 +81,8 @@ bool Parser::parse_with(const With*& out) {
             refuse_clickhouse("WITH <expression> AS <name>");
             return false;
         }
-        if (at(TokenKind::LeftParen, 1) && !at(TokenKind::RightParen, 2)) {
-            // name (columns) AS: a column list; name(args) AS: a call, an expression
+        if (at(TokenKind::LeftParen, 1)) {
+            // name (columns) AS: a column list; name(args) AS and name() AS: a call
             std::size_t ahead = 2;
             while (at_any_name(ahead) && at(TokenKind::Comma, ahead + 1)) {
                 ahead += 2;
@@ -185,7 +187,7 @@ SetQuantifier Parser::parse_set_quantifier() {
 
 const Node* Parser::parse_query_primary() {
     const Token& first = peek();
-    if (at_keyword(Keyword::Select)) {
+    if (at_keyword(Keyword::Select) || at_keyword(Keyword::From)) {
         return parse_select();
     }
     if (first.kind == TokenKind::LeftParen) {
@@ -234,13 +236,20 @@ const Node* Parser::parse_values() {
     return values;
 }
 
-bool Parser::parse_order_by_items(std::span<const OrderItem>& out) {
+// Items of ORDER BY (or SORT BY). At the level of a query an item may also be ALL, every column
+// of the projection, and take WITH FILL.
+bool Parser::parse_order_by_items(std::span<const OrderItem>& out, bool query_level) {
     List<OrderItem> items(&scratch_);
     do {
         OrderItem item;
-        item.expr = parse_expr();
-        if (item.expr == nullptr) {
-            return false;
+        if (query_level && at_keyword(Keyword::All)) {
+            advance();
+            item.all = true;
+        } else {
+            item.expr = parse_expr();
+            if (item.expr == nullptr) {
+                return false;
+            }
         }
         if (accept_keyword(Keyword::Asc)) {
             item.direction = OrderDirection::Asc;
@@ -253,40 +262,151 @@ bool Parser::parse_order_by_items(std::span<const OrderItem>& out) {
             item.nulls = at_keyword(Keyword::First) ? NullsOrder::First : NullsOrder::Last;
             advance();
         }
+        if (query_level && at_keyword(Keyword::With) && at_word("FILL", 1) &&
+            !parse_with_fill(item)) {
+            return false;
+        }
         items.push_back(item);
     } while (accept(TokenKind::Comma));
     out = copy(items);
     return true;
 }
 
-// LIMIT, OFFSET and FETCH, each at most once, in any order.
+// WITH FILL [FROM expr] [TO expr] [STEP expr]
+bool Parser::parse_with_fill(OrderItem& item) {
+    advance();  // WITH
+    advance();  // FILL
+    auto* fill = make_plain<OrderFill>();
+    auto bound = [&](bool present, const Node*& out) {
+        if (!present) {
+            return true;
+        }
+        advance();
+        out = parse_expr();
+        return out != nullptr;
+    };
+    if (!bound(at_keyword(Keyword::From), fill->from) ||
+        !bound(at_keyword(Keyword::To), fill->to) || !bound(at_word("STEP"), fill->step)) {
+        return false;
+    }
+    item.fill = fill;
+    return true;
+}
+
+// INTERPOLATE [(column [AS expr], ...)] after the items of ORDER BY.
+bool Parser::parse_interpolate(Query& query) {
+    if (!at_word("INTERPOLATE")) {
+        return true;
+    }
+    advance();
+    query.interpolate = true;
+    if (!accept(TokenKind::LeftParen)) {
+        return true;
+    }
+    List<Interpolation> items(&scratch_);
+    while (!at(TokenKind::RightParen)) {
+        if (!items.empty() && !expect(TokenKind::Comma)) {
+            return false;
+        }
+        if (!at_any_name()) {
+            fail_expected("a column name");
+            return false;
+        }
+        Interpolation item;
+        item.column = take_ident();
+        if (accept_keyword(Keyword::As)) {
+            item.expr = parse_expr();
+            if (item.expr == nullptr) {
+                return false;
+            }
+        }
+        items.push_back(item);
+    }
+    advance();  // )
+    query.interpolations = copy(items);
+    return true;
+}
+
+// [CLUSTER BY expr, ...] [DISTRIBUTE BY expr, ...] [SORT BY item, ...], in this order.
+bool Parser::parse_distribution(Query& query) {
+    auto clause_at = [&](std::string_view word) {
+        if (!at_word(word) || !at_keyword(Keyword::By, 1)) {
+            return false;
+        }
+        advance();
+        advance();
+        return true;
+    };
+    if (clause_at("CLUSTER") && !parse_expressions(query.cluster_by)) {
+        return false;
+    }
+    if (clause_at("DISTRIBUTE") && !parse_expressions(query.distribute_by)) {
+        return false;
+    }
+    if (clause_at("SORT") && !parse_order_by_items(query.sort_by)) {
+        return false;
+    }
+    return true;
+}
+
+// LIMIT, OFFSET and FETCH, each at most once, in any order, and one LIMIT ... BY before them.
 bool Parser::parse_limit_clauses(Query& query) {
     bool seen_limit = false;
     bool seen_offset = false;
     bool seen_fetch = false;
+    auto offset_rows = [&]() {
+        if (accept_keyword(Keyword::Row)) {
+            query.offset_rows = OffsetRows::Row;
+        } else if (accept_keyword(Keyword::Rows)) {
+            query.offset_rows = OffsetRows::Rows;
+        }
+    };
     while (true) {
         if (!seen_limit && at_keyword(Keyword::Limit)) {
             advance();
-            seen_limit = true;
             if (accept_keyword(Keyword::All)) {
+                seen_limit = true;
                 query.limit_all = true;
                 continue;
             }
-            const Node* first = parse_expr();
-            if (first == nullptr) {
+            const Node* count = parse_expr();
+            if (count == nullptr) {
                 return false;
             }
+            const Node* offset = nullptr;
+            bool offset_comma = false;
             if (!seen_offset && accept(TokenKind::Comma)) {
                 // LIMIT offset, count
-                query.offset = first;
-                query.limit_offset_comma = true;
-                seen_offset = true;
-                query.limit = parse_expr();
-                if (query.limit == nullptr) {
+                offset = count;
+                offset_comma = true;
+                count = parse_expr();
+            } else if (!seen_offset && accept_keyword(Keyword::Offset)) {
+                offset = parse_expr();
+            }
+            if (failed()) {
+                return false;
+            }
+            if (query.limit_by == nullptr && !seen_offset && accept_keyword(Keyword::By)) {
+                // LIMIT count BY expr, ...: the first rows of each group; a plain LIMIT may follow.
+                auto* limit_by = make_plain<LimitBy>();
+                limit_by->count = count;
+                limit_by->offset = offset;
+                limit_by->offset_comma = offset_comma;
+                if (!parse_expressions(limit_by->by)) {
                     return false;
                 }
-            } else {
-                query.limit = first;
+                query.limit_by = limit_by;
+                continue;
+            }
+            seen_limit = true;
+            query.limit = count;
+            if (offset != nullptr) {
+                seen_offset = true;
+                query.offset = offset;
+                query.limit_offset_comma = offset_comma;
+                if (!offset_comma) {
+                    offset_rows();
+                }
             }
             continue;
         }
@@ -297,11 +417,7 @@ bool Parser::parse_limit_clauses(Query& query) {
             if (query.offset == nullptr) {
                 return false;
             }
-            if (accept_keyword(Keyword::Row)) {
-                query.offset_rows = OffsetRows::Row;
-            } else if (accept_keyword(Keyword::Rows)) {
-                query.offset_rows = OffsetRows::Rows;
-            }
+            offset_rows();
             continue;
         }
         if (!seen_fetch && at_keyword(Keyword::Fetch)) {
@@ -338,6 +454,33 @@ bool Parser::parse_limit_clauses(Query& query) {
         }
         return true;
     }
+}
+
+// SETTINGS name = value, ...
+bool Parser::parse_settings(Query& query) {
+    if (!at_word("SETTINGS") || !at_any_name(1) || !at(TokenKind::Equal, 2)) {
+        return true;
+    }
+    advance();
+    List<Setting> settings(&scratch_);
+    do {
+        if (!at_any_name()) {
+            fail_expected("a setting name");
+            return false;
+        }
+        Setting setting;
+        setting.name = take_ident();
+        if (!expect(TokenKind::Equal)) {
+            return false;
+        }
+        setting.value = parse_expr();
+        if (setting.value == nullptr) {
+            return false;
+        }
+        settings.push_back(setting);
+    } while (accept(TokenKind::Comma));
+    query.settings = copy(settings);
+    return true;
 }
 
 // FOR UPDATE | NO KEY UPDATE | SHARE | KEY SHARE [OF name, ...] [NOWAIT | SKIP LOCKED], repeated.

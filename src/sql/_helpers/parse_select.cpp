@@ -1,5 +1,5 @@
-// SELECT: quantifier and TOP, projection items with their wildcards, INTO, FROM, WHERE,
-// GROUP BY, HAVING, WINDOW and QUALIFY.
+// SELECT: quantifier and TOP, projection items with their wildcards, INTO, FROM (also written
+// first), PREWHERE, START WITH and CONNECT BY, WHERE, GROUP BY, HAVING, WINDOW and QUALIFY.
 #include "sql/_helpers/parser.hpp"
 
 namespace vesk::sql::_helpers {
@@ -33,89 +33,36 @@ bool Parser::at_clause_end() const {
 
 const Node* Parser::parse_select() {
     auto* select = make<Select>(peek().position);
-    advance();  // SELECT
-
-    if (accept_keyword(Keyword::Distinct)) {
-        select->quantifier = SelectQuantifier::Distinct;
-        if (at_keyword(Keyword::On) && at(TokenKind::LeftParen, 1)) {
-            advance();
-            advance();
-            select->quantifier = SelectQuantifier::DistinctOn;
-            if (!parse_expressions(select->distinct_on) || !expect(TokenKind::RightParen)) {
-                return nullptr;
-            }
-        }
-    } else if (accept_keyword(Keyword::All)) {
-        select->quantifier = SelectQuantifier::All;
-    }
-    if (at_keyword(Keyword::As) &&
-        (at_keyword(Keyword::Struct, 1) ||
-         (at(TokenKind::Word, 1) && equals_ignoring_case(text_of(peek(1)), "VALUE")))) {
-        select->select_as = at_keyword(Keyword::Struct, 1) ? SelectAs::Struct : SelectAs::Value;
-        advance();
-        advance();
-    }
-
-    if (at_keyword(Keyword::Top) && (at(TokenKind::Number, 1) || at(TokenKind::Placeholder, 1) ||
-                                     at(TokenKind::LeftParen, 1))) {
-        advance();
-        select->top = parse_primary();
-        if (select->top == nullptr) {
-            return nullptr;
-        }
-        select->top_percent = accept_keyword(Keyword::Percent);
-        if (at_keyword(Keyword::With) && at_keyword(Keyword::Ties, 1)) {
-            advance();
-            advance();
-            select->top_with_ties = true;
-        }
-    }
-
-    // An empty projection (SELECT FROM t) and a trailing comma before the next clause are
-    // both accepted, as several warehouses do.
-    List<SelectItem> items(&scratch_);
-    if (!at_clause_end()) {
-        do {
-            if (!items.empty() && at_clause_end()) {
-                break;
-            }
-            SelectItem item;
-            if (!parse_select_item(item)) {
-                return nullptr;
-            }
-            items.push_back(item);
-        } while (accept(TokenKind::Comma));
-    }
-    select->projection = copy(items);
-
-    if (accept_keyword(Keyword::Into)) {
-        List<Ident> name(&scratch_);
-        if (!at_any_name()) {
-            return fail_expected("a table name");
-        }
-        if (!parse_name(name)) {
-            return nullptr;
-        }
-        select->into = copy(name);
-    }
-
     if (accept_keyword(Keyword::From)) {
-        List<FromEntry> entries(&scratch_);
-        do {
-            FromEntry entry;
-            if (!parse_from_entry(entry)) {
-                return nullptr;
-            }
-            entries.push_back(entry);
-        } while (accept(TokenKind::Comma));
-        select->from = copy(entries);
+        // FROM t [SELECT ...], the FROM list first; without SELECT every column is read.
+        select->from_first = true;
+        if (!parse_from_list(select->from) ||
+            (at_keyword(Keyword::Select) && !parse_select_head(*select))) {
+            return nullptr;
+        }
+    } else if (!parse_select_head(*select) ||
+               (accept_keyword(Keyword::From) && !parse_from_list(select->from))) {
+        return nullptr;
     }
 
+    if (at_word("PREWHERE")) {
+        advance();
+        select->prewhere = parse_expr();
+        if (select->prewhere == nullptr) {
+            return nullptr;
+        }
+    }
+    if (!parse_hierarchy(*select)) {
+        return nullptr;
+    }
     if (accept_keyword(Keyword::Where)) {
         select->where = parse_expr();
         if (select->where == nullptr) {
             return nullptr;
         }
+    }
+    if (select->connect_by.empty() && !parse_hierarchy(*select)) {
+        return nullptr;
     }
     if (at_keyword(Keyword::Group) && at_keyword(Keyword::By, 1)) {
         advance();
@@ -153,6 +100,103 @@ const Node* Parser::parse_select() {
     return select;
 }
 
+// SELECT [quantifier] [AS STRUCT | AS VALUE] [TOP n] items [INTO name]
+bool Parser::parse_select_head(Select& select) {
+    advance();  // SELECT
+
+    if (accept_keyword(Keyword::Distinct)) {
+        select.quantifier = SelectQuantifier::Distinct;
+        if (at_keyword(Keyword::On) && at(TokenKind::LeftParen, 1)) {
+            advance();
+            advance();
+            select.quantifier = SelectQuantifier::DistinctOn;
+            if (!parse_expressions(select.distinct_on) || !expect(TokenKind::RightParen)) {
+                return false;
+            }
+        }
+    } else if (accept_keyword(Keyword::All)) {
+        select.quantifier = SelectQuantifier::All;
+    }
+    if (at_keyword(Keyword::As) &&
+        (at_keyword(Keyword::Struct, 1) ||
+         (at(TokenKind::Word, 1) && equals_ignoring_case(text_of(peek(1)), "VALUE")))) {
+        select.select_as = at_keyword(Keyword::Struct, 1) ? SelectAs::Struct : SelectAs::Value;
+        advance();
+        advance();
+    }
+
+    if (at_keyword(Keyword::Top) && (at(TokenKind::Number, 1) || at(TokenKind::Placeholder, 1) ||
+                                     at(TokenKind::LeftParen, 1))) {
+        advance();
+        select.top = parse_primary();
+        if (select.top == nullptr) {
+            return false;
+        }
+        select.top_percent = accept_keyword(Keyword::Percent);
+        if (at_keyword(Keyword::With) && at_keyword(Keyword::Ties, 1)) {
+            advance();
+            advance();
+            select.top_with_ties = true;
+        }
+    }
+
+    // An empty projection (SELECT FROM t) and a trailing comma before the next clause are
+    // both accepted, as several warehouses do.
+    List<SelectItem> items(&scratch_);
+    if (!at_clause_end()) {
+        do {
+            if (!items.empty() && at_clause_end()) {
+                break;
+            }
+            SelectItem item;
+            if (!parse_select_item(item)) {
+                return false;
+            }
+            items.push_back(item);
+        } while (accept(TokenKind::Comma));
+    }
+    select.projection = copy(items);
+
+    if (accept_keyword(Keyword::Into)) {
+        List<Ident> name(&scratch_);
+        if (!at_any_name()) {
+            fail_expected("a table name");
+            return false;
+        }
+        if (!parse_name(name)) {
+            return false;
+        }
+        select.into = copy(name);
+    }
+    return true;
+}
+
+// [START WITH condition] CONNECT BY condition, ..., where PRIOR marks the parent row's value.
+bool Parser::parse_hierarchy(Select& select) {
+    if (at_word("START") && at_keyword(Keyword::With, 1)) {
+        advance();
+        advance();
+        select.start_with = parse_expr();
+        if (select.start_with == nullptr) {
+            return false;
+        }
+        if (!at_word("CONNECT") || !at_keyword(Keyword::By, 1)) {
+            fail_expected("CONNECT BY");
+            return false;
+        }
+    }
+    if (!at_word("CONNECT") || !at_keyword(Keyword::By, 1)) {
+        return true;
+    }
+    advance();
+    advance();
+    const bool outer = prior_is_operator_;
+    prior_is_operator_ = true;
+    const bool parsed = parse_expressions(select.connect_by);
+    prior_is_operator_ = outer;
+    return parsed;
+}
+
 bool Parser::parse_select_item(SelectItem& item) {
     if (at(TokenKind::Star)) {
         item.kind = SelectItemKind::Wildcard;
@@ -186,11 +230,7 @@ bool Parser::parse_select_item(SelectItem& item) {
         }
         item.kind = SelectItemKind::Aliased;
         item.alias = take_ident();
-    } else if (at_name()) {
-        if (clickhouse_form() == "SETTINGS") {
-            refuse_clickhouse("SETTINGS");
-            return false;
-        }
+    } else if (at_name() && !at_clause_word(false)) {
         item.kind = SelectItemKind::Aliased;
         item.alias = take_ident();
     }

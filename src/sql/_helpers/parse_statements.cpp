@@ -80,11 +80,6 @@ std::nullptr_t Parser::fail(std::string_view message, const Token& at) {
 }
 
 std::nullptr_t Parser::fail_expected(std::string_view what) {
-    // A ClickHouse clause the grammar does not read is named as such rather than as a stray
-    // token.
-    if (const std::string_view form = clickhouse_form(); !form.empty()) {
-        return refuse_clickhouse(form);
-    }
     return fail(text::fill("expected {}, found {}", what, describe_found(peek(), source_)), peek());
 }
 
@@ -92,32 +87,58 @@ std::nullptr_t Parser::refuse_clickhouse(std::string_view form) {
     return fail(text::fill("ClickHouse {} is not supported", form), peek());
 }
 
-// These carry meaning that no rule could see in the tree (which rows are read, which engine
-// settings apply, which rows are invented), so they are refused rather than read loosely.
-std::string_view Parser::clickhouse_form() const {
+bool Parser::at_word(std::string_view word, std::size_t ahead) const {
+    const Token& token = peek(ahead);
+    return token.kind == TokenKind::Word && token.keyword == Keyword::None &&
+           equals_ignoring_case(text_of(token), word);
+}
+
+bool Parser::at_clause_word(bool after_relation) const {
     const Token& token = peek();
     if (token.kind != TokenKind::Word) {
-        return {};
+        return false;
     }
-    const std::size_t array_at = at_keyword(Keyword::Left) || at_keyword(Keyword::Inner) ? 1 : 0;
-    if (at_keyword(Keyword::Array, array_at) && at_keyword(Keyword::Join, array_at + 1)) {
-        return "ARRAY JOIN";
+    const bool by_follows = at_keyword(Keyword::By, 1);
+    const bool as_of_follows = at_keyword(Keyword::As, 1) && at_keyword(Keyword::Of, 2);
+    // AT | BEFORE (name => ...)
+    const bool named_point_follows =
+        at(TokenKind::LeftParen, 1) && at_any_name(2) && at(TokenKind::FatArrow, 3);
+    switch (token.keyword) {
+        case Keyword::None:
+            break;
+        case Keyword::Array:
+            return after_relation && at_keyword(Keyword::Join, 1);
+        case Keyword::At:
+            return after_relation && named_point_follows;
+        case Keyword::Timestamp:
+            return after_relation && as_of_follows;
+        default:
+            return false;
     }
-    if (at_keyword(Keyword::With) && at(TokenKind::Word, 1) &&
-        equals_ignoring_case(text_of(peek(1)), "FILL")) {
-        return "WITH FILL";
+    if ((at_word("SETTINGS") && at_any_name(1) && at(TokenKind::Equal, 2)) ||
+        (by_follows && (at_word("SORT") || at_word("DISTRIBUTE") || at_word("CLUSTER")))) {
+        return true;
     }
-    const std::string_view word = text_of(token);
-    if (equals_ignoring_case(word, "PREWHERE")) {
-        return "PREWHERE";
+    if (!after_relation) {
+        return false;
     }
-    if (equals_ignoring_case(word, "FINAL")) {
-        return "FINAL";
-    }
-    if (equals_ignoring_case(word, "SETTINGS") && at_any_name(1) && at(TokenKind::Equal, 2)) {
-        return "SETTINGS";
-    }
-    return {};
+    return at_word("FINAL") || at_word("PREWHERE") ||
+           (at_word("START") && at_keyword(Keyword::With, 1)) ||
+           (by_follows && at_word("CONNECT")) ||
+           (at_word("MATCH_RECOGNIZE") && at(TokenKind::LeftParen, 1)) ||
+           (at_word("BEFORE") && named_point_follows) || (at_word("VERSION") && as_of_follows);
+}
+
+bool Parser::at_join_prefix() const {
+    auto kind_at = [&](std::size_t ahead) {
+        return at_keyword(Keyword::Join, ahead) || at_keyword(Keyword::Inner, ahead) ||
+               at_keyword(Keyword::Left, ahead) || at_keyword(Keyword::Right, ahead) ||
+               at_keyword(Keyword::Full, ahead) || at_keyword(Keyword::Cross, ahead) ||
+               at_keyword(Keyword::Asof, ahead) || at_keyword(Keyword::Semi, ahead) ||
+               at_keyword(Keyword::Anti, ahead) || at_keyword(Keyword::Any, ahead) ||
+               at_keyword(Keyword::All, ahead);
+    };
+    return (at_word("GLOBAL") && kind_at(1)) || (at_keyword(Keyword::Any) && kind_at(1));
 }
 
 bool Parser::reserved_word_names_column(std::size_t ahead) const {
@@ -213,7 +234,7 @@ bool Parser::at_any_name(std::size_t ahead) const {
 }
 
 // Whether the parenthesis at `ahead` holds a query rather than an expression or a nested join.
-// Behind a run of parentheses the innermost one holds a query when a SELECT, WITH or VALUES
+// Behind a run of parentheses the innermost one holds a query when a SELECT, WITH, VALUES or FROM
 // follows it; each enclosing one then holds a query only when what follows the inner one's
 // closing parenthesis continues a query (its own closing parenthesis, a set operator, ORDER BY,
 // LIMIT, ...). So ((SELECT 1) UNION (SELECT 2)) is a query, ((SELECT 1) + 1) an expression and
@@ -227,7 +248,7 @@ bool Parser::parenthesis_opens_query(std::size_t ahead) const {
     }
     const std::size_t inside = ahead + run;
     if (run == 0 || !(at_keyword(Keyword::Select, inside) || at_keyword(Keyword::With, inside) ||
-                      at_keyword(Keyword::Values, inside))) {
+                      at_keyword(Keyword::Values, inside) || at_keyword(Keyword::From, inside))) {
         return false;
     }
     std::size_t at_token = inside;
@@ -317,7 +338,8 @@ std::optional<NodeList> Parser::parse_statements() {
 const Node* Parser::parse_statement() {
     const Token& first = peek();
     if (first.kind == TokenKind::LeftParen || at_keyword(Keyword::Select) ||
-        at_keyword(Keyword::With) || at_keyword(Keyword::Values) || at_keyword(Keyword::Table)) {
+        at_keyword(Keyword::With) || at_keyword(Keyword::Values) || at_keyword(Keyword::Table) ||
+        at_keyword(Keyword::From)) {
         return parse_query();
     }
     if (first.kind != TokenKind::Word || !is_statement_word(text_of(first))) {

@@ -122,9 +122,15 @@ class Parser {
     // token after it cannot continue the clause the keyword would begin (window, limit) end::date
     // end - start).
     [[nodiscard]] bool reserved_word_names_column(std::size_t ahead = 0) const;
-    // The ClickHouse form that starts at the current token and that the grammar refuses
-    // (ARRAY JOIN, PREWHERE, FINAL, SETTINGS, WITH FILL), or empty.
-    [[nodiscard]] std::string_view clickhouse_form() const;
+    // The token is a word that is no keyword, spelled `word` in any letter case.
+    [[nodiscard]] bool at_word(std::string_view word, std::size_t ahead = 0) const;
+    // The word starts a clause that may follow a projection item (SETTINGS name =, SORT BY,
+    // DISTRIBUTE BY, CLUSTER BY), or with `after_relation` one that may follow a FROM relation
+    // (also ARRAY JOIN, FINAL, PREWHERE, START WITH, CONNECT BY, MATCH_RECOGNIZE (, AT or
+    // BEFORE (name => ...), TIMESTAMP or VERSION AS OF): no bare alias takes it.
+    [[nodiscard]] bool at_clause_word(bool after_relation) const;
+    // GLOBAL or a join strictness that begins a join here, as after an explicit alias.
+    [[nodiscard]] bool at_join_prefix() const;
     std::nullptr_t refuse_clickhouse(std::string_view form);
 
     // ---- failures
@@ -184,12 +190,18 @@ class Parser {
     SetQuantifier parse_set_quantifier();
     const Node* parse_query_primary();
     const Node* parse_values();
-    bool parse_order_by_items(std::span<const OrderItem>& out);
+    bool parse_order_by_items(std::span<const OrderItem>& out, bool query_level = false);
+    bool parse_with_fill(OrderItem& item);
+    bool parse_interpolate(Query& query);
+    bool parse_distribution(Query& query);
     bool parse_limit_clauses(Query& query);
     bool parse_locks(Query& query);
+    bool parse_settings(Query& query);
 
     // ---- SELECT (parse_select.cpp)
     const Node* parse_select();
+    bool parse_select_head(Select& select);
+    bool parse_hierarchy(Select& select);
     bool parse_select_item(SelectItem& item);
     bool parse_wildcard_options(WildcardOptions& options);
     bool parse_group_by(GroupBy& group_by);
@@ -197,13 +209,19 @@ class Parser {
     bool at_clause_end() const;
 
     // ---- FROM (parse_from.cpp)
+    bool parse_from_list(std::span<const FromEntry>& out);
     bool parse_from_entry(FromEntry& entry);
-    bool parse_join_operator(JoinOperator& op, bool& natural);
+    bool parse_join_operator(Join& join, bool& natural);
+    bool parse_join_constraint(Join& join);
+    bool nest_join_constraints(List<Join>& joins);
+    bool parse_array_join(Join& join);
     bool parse_lateral_view(Join& join);
     [[nodiscard]] bool values_rows_follow() const;
     const Node* parse_relation();
     const Node* parse_relation_suffixes(const Node* relation);
     bool parse_table_alias(std::optional<TableAlias>& alias);
+    bool parse_time_travel(TableRef& table);
+    const Node* parse_match_recognize(const Node* source);
     bool skip_sampling();
     const Node* parse_pivot(const Node* source);
     const Node* parse_unpivot(const Node* source);
@@ -266,6 +284,8 @@ class Parser {
     int pending_close_angles_ = 0;
     // Inside [lower:upper] a colon separates the bounds rather than starting a path.
     bool colon_is_slice_ = false;
+    // Inside CONNECT BY, PRIOR before a name is an operator.
+    bool prior_is_operator_ = false;
     // INTERVAL values being read on trial (see parse_interval_of_expression).
     static constexpr int kMaxIntervalTrials = 3;
     int interval_trials_ = 0;

@@ -63,12 +63,16 @@ class Renderer {
     void column_list(Name columns);
     void alias(const std::optional<TableAlias>& table_alias);
     void order_by(std::span<const OrderItem> items);
+    void order_items(std::span<const OrderItem> items);
+    void aliased_values(std::span<const PivotValue> items);
+    void from_list(std::span<const FromEntry> entries);
     void window(const WindowSpec& spec);
     void frame_bound(const FrameBound& bound);
     void args(std::span<const FunctionArg> arguments);
     void from_entry(const FromEntry& entry);
     void join(const Join& join);
     void select_item(const SelectItem& item);
+    void select_tail(const Select& select);
     void raw_tokens(std::span<const RawToken> tokens);
 
     std::vector<Piece> stack_;
@@ -165,9 +169,16 @@ void Renderer::alias(const std::optional<TableAlias>& table_alias) {
 void Renderer::order_by(std::span<const OrderItem> items) {
     text("ORDER");
     text("BY");
+    order_items(items);
+}
+
+void Renderer::order_items(std::span<const OrderItem> items) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0) {
             comma();
+        }
+        if (items[i].all) {
+            text("ALL");
         }
         node(items[i].expr);
         switch (items[i].direction) {
@@ -191,6 +202,35 @@ void Renderer::order_by(std::span<const OrderItem> items) {
                 text("NULLS");
                 text("LAST");
                 break;
+        }
+        if (const OrderFill* fill = items[i].fill) {
+            text("WITH");
+            text("FILL");
+            if (fill->from != nullptr) {
+                text("FROM");
+                node(fill->from);
+            }
+            if (fill->to != nullptr) {
+                text("TO");
+                node(fill->to);
+            }
+            if (fill->step != nullptr) {
+                text("STEP");
+                node(fill->step);
+            }
+        }
+    }
+}
+
+void Renderer::aliased_values(std::span<const PivotValue> items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            comma();
+        }
+        node(items[i].expr);
+        if (items[i].alias) {
+            text("AS");
+            ident(*items[i].alias);
         }
     }
 }
@@ -367,11 +407,37 @@ std::string_view join_keywords(JoinOperator op) {
             return "LATERAL VIEW";
         case JoinOperator::LateralViewOuter:
             return "LATERAL VIEW OUTER";
+        case JoinOperator::ArrayJoin:
+            return "ARRAY JOIN";
+        case JoinOperator::LeftArrayJoin:
+            return "LEFT ARRAY JOIN";
+        case JoinOperator::InnerArrayJoin:
+            return "INNER ARRAY JOIN";
+    }
+    return {};
+}
+
+std::string_view strictness_text(JoinStrictness strictness) {
+    switch (strictness) {
+        case JoinStrictness::None:
+            return {};
+        case JoinStrictness::All:
+            return "ALL";
+        case JoinStrictness::Any:
+            return "ANY";
+        case JoinStrictness::Semi:
+            return "SEMI";
+        case JoinStrictness::Anti:
+            return "ANTI";
     }
     return {};
 }
 
 void Renderer::join(const Join& joined) {
+    if (joined.global) {
+        text("GLOBAL");
+    }
+    text(strictness_text(joined.strictness));
     if (joined.constraint == JoinConstraint::Natural) {
         text("NATURAL");
     }
@@ -421,6 +487,15 @@ void Renderer::from_entry(const FromEntry& entry) {
     node(entry.relation);
     for (const Join& joined : entry.joins) {
         join(joined);
+    }
+}
+
+void Renderer::from_list(std::span<const FromEntry> entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) {
+            comma();
+        }
+        from_entry(entries[i]);
     }
 }
 
@@ -477,6 +552,73 @@ void Renderer::select_item(const SelectItem& item) {
             ident(options.renamed[i].alias);
         }
         close();
+    }
+}
+
+// What follows FROM: PREWHERE, START WITH and CONNECT BY, WHERE, GROUP BY, HAVING, WINDOW and
+// QUALIFY.
+void Renderer::select_tail(const Select& select) {
+    if (select.prewhere != nullptr) {
+        text("PREWHERE");
+        node(select.prewhere);
+    }
+    if (select.start_with != nullptr) {
+        text("START");
+        text("WITH");
+        node(select.start_with);
+    }
+    if (!select.connect_by.empty()) {
+        text("CONNECT");
+        text("BY");
+        list(select.connect_by);
+    }
+    if (select.where != nullptr) {
+        text("WHERE");
+        node(select.where);
+    }
+    switch (select.group_by.kind) {
+        case GroupByKind::None:
+            break;
+        case GroupByKind::All:
+            text("GROUP");
+            text("BY");
+            text("ALL");
+            break;
+        case GroupByKind::Expressions:
+            text("GROUP");
+            text("BY");
+            list(select.group_by.items);
+            break;
+    }
+    switch (select.group_by.modifier) {
+        case GroupByModifier::None:
+            break;
+        case GroupByModifier::WithRollup:
+            text("WITH");
+            text("ROLLUP");
+            break;
+        case GroupByModifier::WithCube:
+            text("WITH");
+            text("CUBE");
+            break;
+    }
+    if (select.having != nullptr) {
+        text("HAVING");
+        node(select.having);
+    }
+    for (std::size_t i = 0; i < select.windows.size(); ++i) {
+        if (i == 0) {
+            text("WINDOW");
+        } else {
+            comma();
+        }
+        ident(select.windows[i].name);
+        text("AS");
+        window(*select.windows[i].spec);
+    }
+    if (select.qualify != nullptr) {
+        text("QUALIFY");
+        node(select.qualify);
     }
 }
 
@@ -572,6 +714,53 @@ void Renderer::expand(const Node& node_ref) {
             if (!query.order_by.empty()) {
                 order_by(query.order_by);
             }
+            if (query.interpolate) {
+                text("INTERPOLATE");
+                for (std::size_t i = 0; i < query.interpolations.size(); ++i) {
+                    if (i == 0) {
+                        open();
+                    } else {
+                        comma();
+                    }
+                    ident(query.interpolations[i].column);
+                    if (query.interpolations[i].expr != nullptr) {
+                        text("AS");
+                        node(query.interpolations[i].expr);
+                    }
+                }
+                if (!query.interpolations.empty()) {
+                    close();
+                }
+            }
+            if (!query.cluster_by.empty()) {
+                text("CLUSTER");
+                text("BY");
+                list(query.cluster_by);
+            }
+            if (!query.distribute_by.empty()) {
+                text("DISTRIBUTE");
+                text("BY");
+                list(query.distribute_by);
+            }
+            if (!query.sort_by.empty()) {
+                text("SORT");
+                text("BY");
+                order_items(query.sort_by);
+            }
+            if (const LimitBy* limit_by = query.limit_by) {
+                text("LIMIT");
+                if (limit_by->offset_comma) {
+                    node(limit_by->offset);
+                    comma();
+                }
+                node(limit_by->count);
+                if (limit_by->offset != nullptr && !limit_by->offset_comma) {
+                    text("OFFSET");
+                    node(limit_by->offset);
+                }
+                text("BY");
+                list(limit_by->by);
+            }
             if (query.limit_offset_comma) {
                 text("LIMIT");
                 node(query.offset);
@@ -646,6 +835,16 @@ void Renderer::expand(const Node& node_ref) {
                         break;
                 }
             }
+            for (std::size_t i = 0; i < query.settings.size(); ++i) {
+                if (i == 0) {
+                    text("SETTINGS");
+                } else {
+                    comma();
+                }
+                ident(query.settings[i].name);
+                text("=");
+                node(query.settings[i].value);
+            }
             return;
         }
         case NodeKind::OtherStatement:
@@ -653,6 +852,15 @@ void Renderer::expand(const Node& node_ref) {
             return;
         case NodeKind::Select: {
             const auto& select = static_cast<const Select&>(*n);
+            if (select.from_first) {
+                text("FROM");
+                from_list(select.from);
+                if (select.projection.empty() && select.quantifier == SelectQuantifier::None &&
+                    select.select_as == SelectAs::None && select.top == nullptr && !select.into) {
+                    select_tail(select);
+                    return;
+                }
+            }
             text("SELECT");
             switch (select.quantifier) {
                 case SelectQuantifier::None:
@@ -704,63 +912,11 @@ void Renderer::expand(const Node& node_ref) {
                 text("INTO");
                 name(*select.into);
             }
-            if (!select.from.empty()) {
+            if (!select.from.empty() && !select.from_first) {
                 text("FROM");
-                for (std::size_t i = 0; i < select.from.size(); ++i) {
-                    if (i > 0) {
-                        comma();
-                    }
-                    from_entry(select.from[i]);
-                }
+                from_list(select.from);
             }
-            if (select.where != nullptr) {
-                text("WHERE");
-                node(select.where);
-            }
-            switch (select.group_by.kind) {
-                case GroupByKind::None:
-                    break;
-                case GroupByKind::All:
-                    text("GROUP");
-                    text("BY");
-                    text("ALL");
-                    break;
-                case GroupByKind::Expressions:
-                    text("GROUP");
-                    text("BY");
-                    list(select.group_by.items);
-                    break;
-            }
-            switch (select.group_by.modifier) {
-                case GroupByModifier::None:
-                    break;
-                case GroupByModifier::WithRollup:
-                    text("WITH");
-                    text("ROLLUP");
-                    break;
-                case GroupByModifier::WithCube:
-                    text("WITH");
-                    text("CUBE");
-                    break;
-            }
-            if (select.having != nullptr) {
-                text("HAVING");
-                node(select.having);
-            }
-            for (std::size_t i = 0; i < select.windows.size(); ++i) {
-                if (i == 0) {
-                    text("WINDOW");
-                } else {
-                    comma();
-                }
-                ident(select.windows[i].name);
-                text("AS");
-                window(*select.windows[i].spec);
-            }
-            if (select.qualify != nullptr) {
-                text("QUALIFY");
-                node(select.qualify);
-            }
+            select_tail(select);
             return;
         }
         case NodeKind::ParenthesizedQuery:
@@ -819,7 +975,29 @@ void Renderer::expand(const Node& node_ref) {
             if (table.with_ordinality) {
                 text("WITH ORDINALITY");
             }
+            if (const TimeTravel* travel = table.time_travel) {
+                switch (travel->kind) {
+                    case TimeTravelKind::TimestampAsOf:
+                        text("TIMESTAMP AS OF");
+                        node(travel->point);
+                        break;
+                    case TimeTravelKind::VersionAsOf:
+                        text("VERSION AS OF");
+                        node(travel->point);
+                        break;
+                    case TimeTravelKind::At:
+                    case TimeTravelKind::Before:
+                        text(travel->kind == TimeTravelKind::At ? "AT" : "BEFORE");
+                        open_call();
+                        args(travel->args);
+                        close();
+                        break;
+                }
+            }
             alias(table.alias);
+            if (table.final) {
+                text("FINAL");
+            }
             return;
         }
         case NodeKind::DerivedTable: {
@@ -835,8 +1013,12 @@ void Renderer::expand(const Node& node_ref) {
         }
         case NodeKind::NestedJoin: {
             const auto& nested = static_cast<const NestedJoin&>(*n);
+            if (!nested.parenthesized) {
+                from_list(nested.entries);
+                return;
+            }
             open();
-            from_entry(nested.entry);
+            from_list(nested.entries);
             close();
             alias(nested.alias);
             return;
@@ -871,29 +1053,17 @@ void Renderer::expand(const Node& node_ref) {
         }
         case NodeKind::Pivot: {
             const auto& pivot = static_cast<const Pivot&>(*n);
-            auto values = [&](std::span<const PivotValue> items) {
-                for (std::size_t i = 0; i < items.size(); ++i) {
-                    if (i > 0) {
-                        comma();
-                    }
-                    node(items[i].expr);
-                    if (items[i].alias) {
-                        text("AS");
-                        ident(*items[i].alias);
-                    }
-                }
-            };
             node(pivot.source);
             text("PIVOT");
             open();
-            values(pivot.aggregates);
+            aliased_values(pivot.aggregates);
             text("FOR");
             name(pivot.for_column);
             text("IN");
             open();
             switch (pivot.in_kind) {
                 case PivotSource::Values:
-                    values(pivot.in_values);
+                    aliased_values(pivot.in_values);
                     break;
                 case PivotSource::Any:
                     text("ANY");
@@ -945,6 +1115,19 @@ void Renderer::expand(const Node& node_ref) {
             alias(unpivot.alias);
             return;
         }
+        case NodeKind::JoinedArrays:
+            aliased_values(static_cast<const JoinedArrays&>(*n).arrays);
+            return;
+        case NodeKind::MatchRecognize: {
+            const auto& match = static_cast<const MatchRecognize&>(*n);
+            node(match.source);
+            text("MATCH_RECOGNIZE");
+            open();
+            raw_tokens(match.body);
+            close();
+            alias(match.alias);
+            return;
+        }
         case NodeKind::Identifier:
             ident(static_cast<const Identifier&>(*n).name);
             return;
@@ -961,8 +1144,8 @@ void Renderer::expand(const Node& node_ref) {
             return;
         case NodeKind::UnaryOperation: {
             const auto& unary = static_cast<const UnaryOperation&>(*n);
-            text(operator_text(unary.op),
-                 unary.op == UnaryOperator::Not ? Glue::None : Glue::After);
+            const bool word = unary.op == UnaryOperator::Not || unary.op == UnaryOperator::Prior;
+            text(operator_text(unary.op), word ? Glue::None : Glue::After);
             node(unary.operand);
             return;
         }

@@ -28,6 +28,11 @@ class Children {
     void add(std::span<const OrderItem> items) {
         for (const OrderItem& item : items) {
             add(item.expr);
+            if (item.fill != nullptr) {
+                add(item.fill->from);
+                add(item.fill->to);
+                add(item.fill->step);
+            }
         }
     }
     void add(const WindowSpec* spec) {
@@ -77,6 +82,17 @@ void Children::of(const Node& n) {
             }
             add(query.body);
             add(query.order_by);
+            for (const Interpolation& interpolation : query.interpolations) {
+                add(interpolation.expr);
+            }
+            add(query.cluster_by);
+            add(query.distribute_by);
+            add(query.sort_by);
+            if (const LimitBy* limit_by = query.limit_by) {
+                add(limit_by->offset_comma ? limit_by->offset : limit_by->count);
+                add(limit_by->offset_comma ? limit_by->count : limit_by->offset);
+                add(limit_by->by);
+            }
             if (query.limit_offset_comma) {
                 add(query.offset);
                 add(query.limit);
@@ -86,6 +102,9 @@ void Children::of(const Node& n) {
             }
             if (query.fetch != nullptr) {
                 add(query.fetch->count);
+            }
+            for (const Setting& setting : query.settings) {
+                add(setting.value);
             }
             return;
         }
@@ -106,6 +125,9 @@ void Children::of(const Node& n) {
             for (const FromEntry& entry : select.from) {
                 add(entry);
             }
+            add(select.prewhere);
+            add(select.start_with);
+            add(select.connect_by);
             add(select.where);
             add(select.group_by.items);
             add(select.having);
@@ -127,14 +149,22 @@ void Children::of(const Node& n) {
         case NodeKind::Values:
             add(static_cast<const Values&>(n).rows);
             return;
-        case NodeKind::TableRef:
-            add(static_cast<const TableRef&>(n).args);
+        case NodeKind::TableRef: {
+            const auto& table = static_cast<const TableRef&>(n);
+            add(table.args);
+            if (table.time_travel != nullptr) {
+                add(table.time_travel->point);
+                add(table.time_travel->args);
+            }
             return;
+        }
         case NodeKind::DerivedTable:
             add(static_cast<const DerivedTable&>(n).query);
             return;
         case NodeKind::NestedJoin:
-            add(static_cast<const NestedJoin&>(n).entry);
+            for (const FromEntry& entry : static_cast<const NestedJoin&>(n).entries) {
+                add(entry);
+            }
             return;
         case NodeKind::TableFunction:
             add(static_cast<const TableFunction&>(n).expr);
@@ -153,6 +183,12 @@ void Children::of(const Node& n) {
         }
         case NodeKind::Unpivot:
             add(static_cast<const Unpivot&>(n).source);
+            return;
+        case NodeKind::JoinedArrays:
+            add(static_cast<const JoinedArrays&>(n).arrays);
+            return;
+        case NodeKind::MatchRecognize:
+            add(static_cast<const MatchRecognize&>(n).source);
             return;
         case NodeKind::Identifier:
         case NodeKind::CompoundIdentifier:

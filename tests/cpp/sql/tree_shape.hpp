@@ -58,6 +58,25 @@ inline std::string type_text(const TypeName& type) {
     return out;
 }
 
+// Every expression node a walk of the statement meets, in order: its kind, with the text of
+// names and literals ("Identifier:window Literal:1").
+inline std::string walked(const Node& statement) {
+    std::string out;
+    walk(statement, [&](const Node& node) {
+        out += out.empty() ? "" : " ";
+        out += node_kind_name(node.kind);
+        if (const auto* identifier = node_cast<Identifier>(&node)) {
+            out += ":" + std::string(identifier->name.text);
+        } else if (const auto* compound = node_cast<CompoundIdentifier>(&node)) {
+            out += ":" + name_text(compound->parts);
+        } else if (const auto* literal = node_cast<Literal>(&node)) {
+            out += ":" + std::string(literal->text);
+        }
+        return WalkControl::Continue;
+    });
+    return out;
+}
+
 std::string shape(const Node* node);
 
 inline std::string shape_list(NodeList items) {

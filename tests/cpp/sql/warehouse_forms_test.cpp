@@ -1,7 +1,7 @@
 // Warehouse SQL that real projects contain: keyword-named columns, backslash escapes, number
 // literals in every base, INTERVAL over expressions, regular-expression matches, STRUCT and
 // SELECT AS STRUCT, LATERAL VIEW, ASOF joins, FROM VALUES, "//" comments and the ClickHouse
-// forms that fit the generic tree; and the ClickHouse clauses that are refused.
+// forms that fit the generic tree; and the one ClickHouse form that is refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,25 +17,7 @@ using testing::name_text;
 using testing::parse_one_query;
 using testing::root_select;
 using testing::shape;
-
-// Every expression node a walk of the statement meets, in order: its kind, with the text of
-// names and literals ("Identifier:window Literal:1").
-std::string walked(const Node& statement) {
-    std::string out;
-    walk(statement, [&](const Node& node) {
-        out += out.empty() ? "" : " ";
-        out += node_kind_name(node.kind);
-        if (const auto* identifier = node_cast<Identifier>(&node)) {
-            out += ":" + std::string(identifier->name.text);
-        } else if (const auto* compound = node_cast<CompoundIdentifier>(&node)) {
-            out += ":" + name_text(compound->parts);
-        } else if (const auto* literal = node_cast<Literal>(&node)) {
-            out += ":" + std::string(literal->text);
-        }
-        return WalkControl::Continue;
-    });
-    return out;
-}
+using testing::walked;
 
 // The projection as "shape [AS alias]" items separated by " | ".
 std::string projection(const Select* select) {
@@ -277,19 +259,7 @@ TEST(WarehouseForms, RefusalsNameTheFormAndWhere) {
         // "//" after an operand is two slashes, not a comment.
         {"// after a name", "SELECT a // 2",
          "expected an expression, found '/' at line 1, column 11"},
-        // ClickHouse clauses the rules could not see.
-        {"ARRAY JOIN", "SELECT a FROM t ARRAY JOIN arr AS a",
-         "ClickHouse ARRAY JOIN is not supported at line 1, column 17"},
-        {"LEFT ARRAY JOIN", "SELECT a FROM t AS x LEFT ARRAY JOIN x.arr AS a",
-         "ClickHouse ARRAY JOIN is not supported at line 1, column 22"},
-        {"PREWHERE", "SELECT a FROM t PREWHERE b = 1",
-         "ClickHouse PREWHERE is not supported at line 1, column 17"},
-        {"FINAL", "SELECT a FROM (SELECT * FROM t FINAL) AS s",
-         "ClickHouse FINAL is not supported at line 1, column 32"},
-        {"SETTINGS", "SELECT a FROM t WHERE b SETTINGS max_threads = 8",
-         "ClickHouse SETTINGS is not supported at line 1, column 25"},
-        {"WITH FILL", "SELECT d FROM t ORDER BY d WITH FILL",
-         "ClickHouse WITH FILL is not supported at line 1, column 28"},
+        // A scalar named in the WITH list, the one ClickHouse form still refused.
         {"WITH a constant AS name", "WITH 10 AS n SELECT n",
          "ClickHouse WITH <expression> AS <name> is not supported at line 1, column 6"},
         {"WITH a call AS name", "WITH toDate('2024-01-01') AS start SELECT start",

@@ -192,6 +192,16 @@ bool Parser::parse_join_operator(Join& join, bool& natural) {
         advance();
     }
     const bool prefixed = join.global || join.strictness != JoinStrictness::None;
+    // LEFT ANY JOIN, INNER ALL JOIN: the strictness written after the kind, read the same.
+    auto strictness_after = [&](std::size_t ahead) {
+        if (join.strictness != JoinStrictness::None || !join_at(ahead + 1) ||
+            !(at_keyword(Keyword::Any, ahead) || at_keyword(Keyword::All, ahead))) {
+            return false;
+        }
+        join.strictness =
+            at_keyword(Keyword::Any, ahead) ? JoinStrictness::Any : JoinStrictness::All;
+        return true;
+    };
 
     if (at_keyword(Keyword::Natural)) {
         // NATURAL [INNER | LEFT [OUTER] | RIGHT [OUTER] | FULL [OUTER]] JOIN
@@ -238,6 +248,9 @@ bool Parser::parse_join_operator(Join& join, bool& natural) {
             if (join_at(1)) {
                 return finish(JoinOperator::Inner, 2);
             }
+            if (strictness_after(1)) {
+                return finish(JoinOperator::Inner, 3);
+            }
             break;
         case Keyword::Semi:
             if (join_at(1)) {
@@ -280,6 +293,9 @@ bool Parser::parse_join_operator(Join& join, bool& natural) {
             if (at_keyword(Keyword::Outer, 1) && join_at(2)) {
                 return finish(JoinOperator::FullOuter, 3);
             }
+            if (strictness_after(1)) {
+                return finish(JoinOperator::FullOuter, 3);
+            }
             break;
         case Keyword::Left:
         case Keyword::Right: {
@@ -295,6 +311,9 @@ bool Parser::parse_join_operator(Join& join, bool& natural) {
             }
             if (at_keyword(Keyword::Anti, 1) && join_at(2)) {
                 return finish(left ? JoinOperator::LeftAnti : JoinOperator::RightAnti, 3);
+            }
+            if (strictness_after(1)) {
+                return finish(left ? JoinOperator::Left : JoinOperator::Right, 3);
             }
             break;
         }

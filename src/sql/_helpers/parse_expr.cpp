@@ -393,7 +393,7 @@ const Node* Parser::parse_prefix() {
             if (token.keyword == Keyword::Not) {
                 op = UnaryOperator::Not;
                 operand_precedence = Precedence::Not;
-            } else if (prior_is_operator_ && at_word("PRIOR") && at_name(1)) {
+            } else if (prior_is_operator_ && at_keyword(Keyword::Prior) && at_name(1)) {
                 op = UnaryOperator::Prior;
             }
             break;

@@ -154,6 +154,9 @@ bool Parser::parse_array_join(Join& join) {
 // Reads the keywords of a join operator, with the GLOBAL and strictness words before them.
 // False without consuming anything when no join starts here.
 bool Parser::parse_join_operator(Join& join, bool& natural) {
+    if (!at(TokenKind::Word)) {
+        return false;
+    }
     JoinOperator& op = join.op;
     auto finish = [&](JoinOperator chosen, int keywords) {
         for (int i = 0; i < keywords; ++i) {
@@ -168,28 +171,49 @@ bool Parser::parse_join_operator(Join& join, bool& natural) {
                at_keyword(Keyword::Right, ahead) || at_keyword(Keyword::Full, ahead);
     };
 
-    // [LEFT | INNER] ARRAY JOIN
-    const std::size_t array_at = at_keyword(Keyword::Left) || at_keyword(Keyword::Inner) ? 1 : 0;
-    if (at_keyword(Keyword::Array, array_at) && join_at(array_at + 1)) {
-        return finish(array_at == 0               ? JoinOperator::ArrayJoin
-                      : at_keyword(Keyword::Left) ? JoinOperator::LeftArrayJoin
-                                                  : JoinOperator::InnerArrayJoin,
-                      static_cast<int>(array_at) + 2);
+    switch (peek().keyword) {
+        case Keyword::Array:
+        case Keyword::Left:
+        case Keyword::Inner: {
+            // [LEFT | INNER] ARRAY JOIN
+            const std::size_t array_at = at_keyword(Keyword::Array) ? 0 : 1;
+            if (at_keyword(Keyword::Array, array_at) && join_at(array_at + 1)) {
+                return finish(array_at == 0               ? JoinOperator::ArrayJoin
+                              : at_keyword(Keyword::Left) ? JoinOperator::LeftArrayJoin
+                                                          : JoinOperator::InnerArrayJoin,
+                              static_cast<int>(array_at) + 2);
+            }
+            break;
+        }
+        case Keyword::None:
+            if (at_word("GLOBAL") && at_join_prefix()) {
+                join.global = true;
+                advance();
+            }
+            break;
+        default:
+            break;
     }
-    // GLOBAL, then ALL | ANY before JOIN or a kind, SEMI | ANTI before a kind (SEMI JOIN and
+    // After GLOBAL: ALL | ANY before JOIN or a kind, SEMI | ANTI before a kind (SEMI JOIN and
     // ANTI JOIN stay operators of their own).
-    if (at_word("GLOBAL") && at_join_prefix()) {
-        join.global = true;
-        advance();
-    }
-    const bool all_or_any = at_keyword(Keyword::All) || at_keyword(Keyword::Any);
-    if ((all_or_any && (join_at(1) || kind_at(1))) ||
-        ((at_keyword(Keyword::Semi) || at_keyword(Keyword::Anti)) && kind_at(1))) {
-        join.strictness = at_keyword(Keyword::All)    ? JoinStrictness::All
-                          : at_keyword(Keyword::Any)  ? JoinStrictness::Any
-                          : at_keyword(Keyword::Semi) ? JoinStrictness::Semi
-                                                      : JoinStrictness::Anti;
-        advance();
+    switch (peek().keyword) {
+        case Keyword::All:
+        case Keyword::Any:
+        case Keyword::Semi:
+        case Keyword::Anti: {
+            const Keyword word = peek().keyword;
+            const bool all_or_any = word == Keyword::All || word == Keyword::Any;
+            if (kind_at(1) || (all_or_any && join_at(1))) {
+                join.strictness = word == Keyword::All    ? JoinStrictness::All
+                                  : word == Keyword::Any  ? JoinStrictness::Any
+                                  : word == Keyword::Semi ? JoinStrictness::Semi
+                                                          : JoinStrictness::Anti;
+                advance();
+            }
+            break;
+        }
+        default:
+            break;
     }
     const bool prefixed = join.global || join.strictness != JoinStrictness::None;
     // LEFT ANY JOIN, INNER ALL JOIN: the strictness written after the kind, read the same.
@@ -497,10 +521,14 @@ const Node* Parser::parse_relation() {
                 table->with_ordinality = true;
             }
         }
-        if (!parse_time_travel(*table) || !skip_sampling() || !parse_table_alias(table->alias)) {
+        const Keyword next = peek().keyword;
+        const bool time_travel = next == Keyword::Timestamp || next == Keyword::Version ||
+                                 next == Keyword::At || next == Keyword::Before;
+        if ((time_travel && !parse_time_travel(*table)) || !skip_sampling() ||
+            !parse_table_alias(table->alias)) {
             return nullptr;
         }
-        if (at_word("FINAL")) {
+        if (at_keyword(Keyword::Final)) {
             advance();
             table->final = true;
         }
@@ -520,7 +548,7 @@ const Node* Parser::parse_relation_suffixes(const Node* relation) {
             relation = parse_pivot(relation);
         } else if (at_keyword(Keyword::Unpivot)) {
             relation = parse_unpivot(relation);
-        } else if (at_word("MATCH_RECOGNIZE") && at(TokenKind::LeftParen, 1)) {
+        } else if (at_keyword(Keyword::MatchRecognize) && at(TokenKind::LeftParen, 1)) {
             relation = parse_match_recognize(relation);
         } else {
             break;
@@ -550,33 +578,44 @@ bool Parser::parse_table_alias(std::optional<TableAlias>& alias) {
 
 // TIMESTAMP AS OF expr, VERSION AS OF expr, or AT | BEFORE (name => expr, ...), when one follows.
 bool Parser::parse_time_travel(TableRef& table) {
-    const bool as_of = at_keyword(Keyword::As, 1) && at_keyword(Keyword::Of, 2);
-    if (as_of && (at_keyword(Keyword::Timestamp) || at_word("VERSION"))) {
-        auto* travel = make_plain<TimeTravel>();
-        travel->kind = at_keyword(Keyword::Timestamp) ? TimeTravelKind::TimestampAsOf
-                                                      : TimeTravelKind::VersionAsOf;
-        advance();
-        advance();
-        advance();
-        travel->point = parse_expr();
-        table.time_travel = travel;
-        return travel->point != nullptr;
+    const Token& token = peek();
+    if (token.kind != TokenKind::Word) {
+        return true;
     }
-    const bool named_point =
-        at(TokenKind::LeftParen, 1) && at_any_name(2) && at(TokenKind::FatArrow, 3);
-    if (named_point && (at_keyword(Keyword::At) || at_word("BEFORE"))) {
-        auto* travel = make_plain<TimeTravel>();
-        travel->kind = at_keyword(Keyword::At) ? TimeTravelKind::At : TimeTravelKind::Before;
-        advance();
-        advance();
-        List<FunctionArg> args(&scratch_);
-        if (!parse_function_args(args, false, nullptr) || !expect(TokenKind::RightParen)) {
-            return false;
-        }
-        travel->args = copy(args);
-        table.time_travel = travel;
+    switch (token.keyword) {
+        case Keyword::Timestamp:
+        case Keyword::Version:
+            if (at_keyword(Keyword::As, 1) && at_keyword(Keyword::Of, 2)) {
+                auto* travel = make_plain<TimeTravel>();
+                travel->kind = token.keyword == Keyword::Timestamp ? TimeTravelKind::TimestampAsOf
+                                                                   : TimeTravelKind::VersionAsOf;
+                advance();
+                advance();
+                advance();
+                travel->point = parse_expr();
+                table.time_travel = travel;
+                return travel->point != nullptr;
+            }
+            return true;
+        case Keyword::At:
+        case Keyword::Before:
+            if (at(TokenKind::LeftParen, 1) && at_any_name(2) && at(TokenKind::FatArrow, 3)) {
+                auto* travel = make_plain<TimeTravel>();
+                travel->kind =
+                    token.keyword == Keyword::At ? TimeTravelKind::At : TimeTravelKind::Before;
+                advance();
+                advance();
+                List<FunctionArg> args(&scratch_);
+                if (!parse_function_args(args, false, nullptr) || !expect(TokenKind::RightParen)) {
+                    return false;
+                }
+                travel->args = copy(args);
+                table.time_travel = travel;
+            }
+            return true;
+        default:
+            return true;
     }
-    return true;
 }
 
 // source MATCH_RECOGNIZE (...) [AS alias]: the tokens up to the parenthesis that closes the

@@ -43,12 +43,14 @@ const Query* Parser::parse_query() {
     if (at_keyword(Keyword::Order) && at_keyword(Keyword::By, 1)) {
         advance();
         advance();
-        if (!parse_order_by_items(query->order_by, true) || !parse_interpolate(*query)) {
+        if (!parse_order_by_items(query->order_by, true) ||
+            (at_keyword(Keyword::Interpolate) && !parse_interpolate(*query))) {
             return nullptr;
         }
     }
-    if (!parse_distribution(*query) || !parse_limit_clauses(*query) || !parse_locks(*query) ||
-        !parse_settings(*query)) {
+    // Every later clause starts with a word; most queries end at ")" or the end of the text.
+    if (at(TokenKind::Word) && (!parse_distribution(*query) || !parse_limit_clauses(*query) ||
+                                !parse_locks(*query) || !parse_settings(*query))) {
         return nullptr;
     }
     return query;
@@ -262,7 +264,7 @@ bool Parser::parse_order_by_items(std::span<const OrderItem>& out, bool query_le
             item.nulls = at_keyword(Keyword::First) ? NullsOrder::First : NullsOrder::Last;
             advance();
         }
-        if (query_level && at_keyword(Keyword::With) && at_word("FILL", 1) &&
+        if (query_level && at_keyword(Keyword::With) && at_keyword(Keyword::Fill, 1) &&
             !parse_with_fill(item)) {
             return false;
         }
@@ -286,7 +288,8 @@ bool Parser::parse_with_fill(OrderItem& item) {
         return out != nullptr;
     };
     if (!bound(at_keyword(Keyword::From), fill->from) ||
-        !bound(at_keyword(Keyword::To), fill->to) || !bound(at_word("STEP"), fill->step)) {
+        !bound(at_keyword(Keyword::To), fill->to) ||
+        !bound(at_keyword(Keyword::Step), fill->step)) {
         return false;
     }
     item.fill = fill;
@@ -295,10 +298,7 @@ bool Parser::parse_with_fill(OrderItem& item) {
 
 // INTERPOLATE [(column [AS expr], ...)] after the items of ORDER BY.
 bool Parser::parse_interpolate(Query& query) {
-    if (!at_word("INTERPOLATE")) {
-        return true;
-    }
-    advance();
+    advance();  // INTERPOLATE
     query.interpolate = true;
     if (!accept(TokenKind::LeftParen)) {
         return true;
@@ -329,21 +329,21 @@ bool Parser::parse_interpolate(Query& query) {
 
 // [CLUSTER BY expr, ...] [DISTRIBUTE BY expr, ...] [SORT BY item, ...], in this order.
 bool Parser::parse_distribution(Query& query) {
-    auto clause_at = [&](std::string_view word) {
-        if (!at_word(word) || !at_keyword(Keyword::By, 1)) {
+    auto clause_at = [&](Keyword keyword) {
+        if (!at_keyword(keyword) || !at_keyword(Keyword::By, 1)) {
             return false;
         }
         advance();
         advance();
         return true;
     };
-    if (clause_at("CLUSTER") && !parse_expressions(query.cluster_by)) {
+    if (clause_at(Keyword::Cluster) && !parse_expressions(query.cluster_by)) {
         return false;
     }
-    if (clause_at("DISTRIBUTE") && !parse_expressions(query.distribute_by)) {
+    if (clause_at(Keyword::Distribute) && !parse_expressions(query.distribute_by)) {
         return false;
     }
-    if (clause_at("SORT") && !parse_order_by_items(query.sort_by)) {
+    if (clause_at(Keyword::Sort) && !parse_order_by_items(query.sort_by)) {
         return false;
     }
     return true;
@@ -458,7 +458,7 @@ bool Parser::parse_limit_clauses(Query& query) {
 
 // SETTINGS name = value, ...
 bool Parser::parse_settings(Query& query) {
-    if (!at_word("SETTINGS") || !at_any_name(1) || !at(TokenKind::Equal, 2)) {
+    if (!at_keyword(Keyword::Settings) || !at_any_name(1) || !at(TokenKind::Equal, 2)) {
         return true;
     }
     advance();

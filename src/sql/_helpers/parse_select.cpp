@@ -45,14 +45,17 @@ const Node* Parser::parse_select() {
         return nullptr;
     }
 
-    if (at_word("PREWHERE")) {
+    if (at_keyword(Keyword::Prewhere)) {
         advance();
         select->prewhere = parse_expr();
         if (select->prewhere == nullptr) {
             return nullptr;
         }
     }
-    if (!parse_hierarchy(*select)) {
+    const auto hierarchy_at = [&] {
+        return at_keyword(Keyword::Start) || at_keyword(Keyword::Connect);
+    };
+    if (hierarchy_at() && !parse_hierarchy(*select)) {
         return nullptr;
     }
     if (accept_keyword(Keyword::Where)) {
@@ -61,7 +64,7 @@ const Node* Parser::parse_select() {
             return nullptr;
         }
     }
-    if (select->connect_by.empty() && !parse_hierarchy(*select)) {
+    if (select->connect_by.empty() && hierarchy_at() && !parse_hierarchy(*select)) {
         return nullptr;
     }
     if (at_keyword(Keyword::Group) && at_keyword(Keyword::By, 1)) {
@@ -173,19 +176,19 @@ bool Parser::parse_select_head(Select& select) {
 
 // [START WITH condition] CONNECT BY condition, ..., where PRIOR marks the parent row's value.
 bool Parser::parse_hierarchy(Select& select) {
-    if (at_word("START") && at_keyword(Keyword::With, 1)) {
+    if (at_keyword(Keyword::Start) && at_keyword(Keyword::With, 1)) {
         advance();
         advance();
         select.start_with = parse_expr();
         if (select.start_with == nullptr) {
             return false;
         }
-        if (!at_word("CONNECT") || !at_keyword(Keyword::By, 1)) {
+        if (!at_keyword(Keyword::Connect) || !at_keyword(Keyword::By, 1)) {
             fail_expected("CONNECT BY");
             return false;
         }
     }
-    if (!at_word("CONNECT") || !at_keyword(Keyword::By, 1)) {
+    if (!at_keyword(Keyword::Connect) || !at_keyword(Keyword::By, 1)) {
         return true;
     }
     advance();

@@ -87,46 +87,46 @@ std::nullptr_t Parser::refuse_clickhouse(std::string_view form) {
     return fail(text::fill("ClickHouse {} is not supported", form), peek());
 }
 
-bool Parser::at_word(std::string_view word, std::size_t ahead) const {
-    const Token& token = peek(ahead);
-    return token.kind == TokenKind::Word && token.keyword == Keyword::None &&
-           equals_ignoring_case(text_of(token), word);
-}
-
-bool Parser::at_clause_word(bool after_relation) const {
+bool Parser::clause_keyword_starts(bool after_relation) const {
     const Token& token = peek();
     if (token.kind != TokenKind::Word) {
         return false;
     }
-    const bool by_follows = at_keyword(Keyword::By, 1);
-    const bool as_of_follows = at_keyword(Keyword::As, 1) && at_keyword(Keyword::Of, 2);
-    // AT | BEFORE (name => ...)
-    const bool named_point_follows =
-        at(TokenKind::LeftParen, 1) && at_any_name(2) && at(TokenKind::FatArrow, 3);
     switch (token.keyword) {
-        case Keyword::None:
-            break;
-        case Keyword::Array:
-            return after_relation && at_keyword(Keyword::Join, 1);
-        case Keyword::At:
-            return after_relation && named_point_follows;
-        case Keyword::Timestamp:
-            return after_relation && as_of_follows;
+        case Keyword::Settings:
+            return at_any_name(1) && at(TokenKind::Equal, 2);
+        case Keyword::Sort:
+        case Keyword::Distribute:
+        case Keyword::Cluster:
+            return at_keyword(Keyword::By, 1);
         default:
-            return false;
-    }
-    if ((at_word("SETTINGS") && at_any_name(1) && at(TokenKind::Equal, 2)) ||
-        (by_follows && (at_word("SORT") || at_word("DISTRIBUTE") || at_word("CLUSTER")))) {
-        return true;
+            break;
     }
     if (!after_relation) {
         return false;
     }
-    return at_word("FINAL") || at_word("PREWHERE") ||
-           (at_word("START") && at_keyword(Keyword::With, 1)) ||
-           (by_follows && at_word("CONNECT")) ||
-           (at_word("MATCH_RECOGNIZE") && at(TokenKind::LeftParen, 1)) ||
-           (at_word("BEFORE") && named_point_follows) || (at_word("VERSION") && as_of_follows);
+    switch (token.keyword) {
+        case Keyword::Final:
+        case Keyword::Prewhere:
+            return true;
+        case Keyword::Array:
+            return at_keyword(Keyword::Join, 1);
+        case Keyword::Start:
+            return at_keyword(Keyword::With, 1);
+        case Keyword::Connect:
+            return at_keyword(Keyword::By, 1);
+        case Keyword::MatchRecognize:
+            return at(TokenKind::LeftParen, 1);
+        case Keyword::At:
+        case Keyword::Before:
+            // AT | BEFORE (name => ...)
+            return at(TokenKind::LeftParen, 1) && at_any_name(2) && at(TokenKind::FatArrow, 3);
+        case Keyword::Timestamp:
+        case Keyword::Version:
+            return at_keyword(Keyword::As, 1) && at_keyword(Keyword::Of, 2);
+        default:
+            return false;
+    }
 }
 
 bool Parser::at_join_prefix() const {

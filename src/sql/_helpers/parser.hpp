@@ -123,12 +123,19 @@ class Parser {
     // end - start).
     [[nodiscard]] bool reserved_word_names_column(std::size_t ahead = 0) const;
     // The token is a word that is no keyword, spelled `word` in any letter case.
-    [[nodiscard]] bool at_word(std::string_view word, std::size_t ahead = 0) const;
+    [[nodiscard]] bool at_word(std::string_view word, std::size_t ahead = 0) const {
+        const Token& token = peek(ahead);
+        return token.kind == TokenKind::Word && token.keyword == Keyword::None &&
+               token.end - token.begin == word.size() && equals_ignoring_case(text_of(token), word);
+    }
     // The word starts a clause that may follow a projection item (SETTINGS name =, SORT BY,
     // DISTRIBUTE BY, CLUSTER BY), or with `after_relation` one that may follow a FROM relation
     // (also ARRAY JOIN, FINAL, PREWHERE, START WITH, CONNECT BY, MATCH_RECOGNIZE (, AT or
     // BEFORE (name => ...), TIMESTAMP or VERSION AS OF): no bare alias takes it.
-    [[nodiscard]] bool at_clause_word(bool after_relation) const;
+    [[nodiscard]] bool at_clause_word(bool after_relation) const {
+        return peek().keyword != Keyword::None && clause_keyword_starts(after_relation);
+    }
+    [[nodiscard]] bool clause_keyword_starts(bool after_relation) const;
     // GLOBAL or a join strictness that begins a join here, as after an explicit alias.
     [[nodiscard]] bool at_join_prefix() const;
     std::nullptr_t refuse_clickhouse(std::string_view form);

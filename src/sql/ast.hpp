@@ -528,12 +528,13 @@ struct TimeTravel {
 // [LATERAL] name [(args) [WITH ORDINALITY]] [time travel] [[AS] alias] [FINAL].
 struct TableRef : Node {
     static constexpr NodeKind node_kind = NodeKind::TableRef;
-    Name name;
+    // The flags first, where they fill the room the node's position leaves.
     bool lateral = false;
     bool has_args = false;
-    std::span<const FunctionArg> args;
     bool with_ordinality = false;
     bool final = false;  // FINAL: the rows as they are once every pending merge is applied
+    Name name;
+    std::span<const FunctionArg> args;
     const TimeTravel* time_travel = nullptr;
     std::optional<TableAlias> alias;
 };
@@ -726,10 +727,17 @@ struct GroupBy {
     GroupByModifier modifier = GroupByModifier::None;
 };
 
+// [START WITH condition] CONNECT BY condition, ...: the rows of a tree, parent before child.
+struct Hierarchy {
+    const Node* start_with = nullptr;
+    NodeList connect_by;
+};
+
 // A plain SELECT; its position is that of the SELECT keyword, or of FROM when FROM comes first.
 struct Select : Node {
     static constexpr NodeKind node_kind = NodeKind::Select;
     SelectQuantifier quantifier = SelectQuantifier::None;
+    bool from_first = false;  // FROM t [SELECT ...]: FROM written before SELECT
     NodeList distinct_on;
     SelectAs select_as = SelectAs::None;
     const Node* top = nullptr;  // TOP n
@@ -738,10 +746,8 @@ struct Select : Node {
     std::span<const SelectItem> projection;
     std::optional<Name> into;
     std::span<const FromEntry> from;
-    bool from_first = false;           // FROM t [SELECT ...]: FROM written before SELECT
-    const Node* prewhere = nullptr;    // PREWHERE, a filter applied before WHERE
-    const Node* start_with = nullptr;  // START WITH cond CONNECT BY cond, ...
-    NodeList connect_by;
+    const Node* prewhere = nullptr;  // PREWHERE, a filter applied before WHERE
+    const Hierarchy* hierarchy = nullptr;
     const Node* where = nullptr;
     GroupBy group_by;
     const Node* having = nullptr;
@@ -823,10 +829,22 @@ struct Lock {
     LockWait wait = LockWait::Wait;
 };
 
-// INTERPOLATE (column [AS expr], ...) after ORDER BY ... WITH FILL.
+// INTERPOLATE [(column [AS expr], ...)] after ORDER BY ... WITH FILL.
 struct Interpolation {
     Ident column;
     const Node* expr = nullptr;
+};
+
+struct Interpolate {
+    std::span<const Interpolation> items;
+};
+
+// CLUSTER BY ..., DISTRIBUTE BY ..., SORT BY ...: how rows are spread over and sorted within
+// the workers.
+struct Distribution {
+    NodeList cluster_by;
+    NodeList distribute_by;
+    std::span<const OrderItem> sort_by;
 };
 
 // LIMIT count BY expr, ..., with an offset written LIMIT offset, count BY or
@@ -849,20 +867,18 @@ struct Setting {
 // [SETTINGS ...]
 struct Query : Node {
     static constexpr NodeKind node_kind = NodeKind::Query;
+    // The flags first, where they fill the room the node's position leaves.
+    bool limit_all = false;           // LIMIT ALL
+    bool limit_offset_comma = false;  // LIMIT offset, count
+    OffsetRows offset_rows = OffsetRows::Unspecified;
     const With* with = nullptr;
     const Node* body = nullptr;
     std::span<const OrderItem> order_by;
-    bool interpolate = false;  // INTERPOLATE, with or without a list
-    std::span<const Interpolation> interpolations;
-    NodeList cluster_by;
-    NodeList distribute_by;
-    std::span<const OrderItem> sort_by;
+    const Interpolate* interpolate = nullptr;
+    const Distribution* distribution = nullptr;
     const LimitBy* limit_by = nullptr;
-    bool limit_all = false;           // LIMIT ALL
-    const Node* limit = nullptr;      // LIMIT count
-    bool limit_offset_comma = false;  // LIMIT offset, count
+    const Node* limit = nullptr;  // LIMIT count
     const Node* offset = nullptr;
-    OffsetRows offset_rows = OffsetRows::Unspecified;
     const Fetch* fetch = nullptr;
     std::span<const Lock> locks;
     std::span<const Setting> settings;

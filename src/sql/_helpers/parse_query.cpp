@@ -299,7 +299,8 @@ bool Parser::parse_with_fill(OrderItem& item) {
 // INTERPOLATE [(column [AS expr], ...)] after the items of ORDER BY.
 bool Parser::parse_interpolate(Query& query) {
     advance();  // INTERPOLATE
-    query.interpolate = true;
+    auto* interpolate = make_plain<Interpolate>();
+    query.interpolate = interpolate;
     if (!accept(TokenKind::LeftParen)) {
         return true;
     }
@@ -323,7 +324,7 @@ bool Parser::parse_interpolate(Query& query) {
         items.push_back(item);
     }
     advance();  // )
-    query.interpolations = copy(items);
+    interpolate->items = copy(items);
     return true;
 }
 
@@ -337,14 +338,24 @@ bool Parser::parse_distribution(Query& query) {
         advance();
         return true;
     };
-    if (clause_at(Keyword::Cluster) && !parse_expressions(query.cluster_by)) {
+    if (!at_keyword(Keyword::By, 1)) {
+        return true;
+    }
+    Distribution distribution;
+    if (clause_at(Keyword::Cluster) && !parse_expressions(distribution.cluster_by)) {
         return false;
     }
-    if (clause_at(Keyword::Distribute) && !parse_expressions(query.distribute_by)) {
+    if (clause_at(Keyword::Distribute) && !parse_expressions(distribution.distribute_by)) {
         return false;
     }
-    if (clause_at(Keyword::Sort) && !parse_order_by_items(query.sort_by)) {
+    if (clause_at(Keyword::Sort) && !parse_order_by_items(distribution.sort_by)) {
         return false;
+    }
+    if (!distribution.cluster_by.empty() || !distribution.distribute_by.empty() ||
+        !distribution.sort_by.empty()) {
+        auto* kept = make_plain<Distribution>();
+        *kept = distribution;
+        query.distribution = kept;
     }
     return true;
 }

@@ -64,7 +64,7 @@ const Node* Parser::parse_select() {
             return nullptr;
         }
     }
-    if (select->connect_by.empty() && hierarchy_at() && !parse_hierarchy(*select)) {
+    if (select->hierarchy == nullptr && hierarchy_at() && !parse_hierarchy(*select)) {
         return nullptr;
     }
     if (at_keyword(Keyword::Group) && at_keyword(Keyword::By, 1)) {
@@ -176,11 +176,12 @@ bool Parser::parse_select_head(Select& select) {
 
 // [START WITH condition] CONNECT BY condition, ..., where PRIOR marks the parent row's value.
 bool Parser::parse_hierarchy(Select& select) {
+    const Node* start_with = nullptr;
     if (at_keyword(Keyword::Start) && at_keyword(Keyword::With, 1)) {
         advance();
         advance();
-        select.start_with = parse_expr();
-        if (select.start_with == nullptr) {
+        start_with = parse_expr();
+        if (start_with == nullptr) {
             return false;
         }
         if (!at_keyword(Keyword::Connect) || !at_keyword(Keyword::By, 1)) {
@@ -195,8 +196,11 @@ bool Parser::parse_hierarchy(Select& select) {
     advance();
     const bool outer = prior_is_operator_;
     prior_is_operator_ = true;
-    const bool parsed = parse_expressions(select.connect_by);
+    auto* hierarchy = make_plain<Hierarchy>();
+    hierarchy->start_with = start_with;
+    const bool parsed = parse_expressions(hierarchy->connect_by);
     prior_is_operator_ = outer;
+    select.hierarchy = hierarchy;
     return parsed;
 }
 

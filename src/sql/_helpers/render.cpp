@@ -562,15 +562,15 @@ void Renderer::select_tail(const Select& select) {
         text("PREWHERE");
         node(select.prewhere);
     }
-    if (select.start_with != nullptr) {
-        text("START");
-        text("WITH");
-        node(select.start_with);
-    }
-    if (!select.connect_by.empty()) {
+    if (const Hierarchy* hierarchy = select.hierarchy) {
+        if (hierarchy->start_with != nullptr) {
+            text("START");
+            text("WITH");
+            node(hierarchy->start_with);
+        }
         text("CONNECT");
         text("BY");
-        list(select.connect_by);
+        list(hierarchy->connect_by);
     }
     if (select.where != nullptr) {
         text("WHERE");
@@ -714,38 +714,41 @@ void Renderer::expand(const Node& node_ref) {
             if (!query.order_by.empty()) {
                 order_by(query.order_by);
             }
-            if (query.interpolate) {
+            if (query.interpolate != nullptr) {
+                const std::span<const Interpolation> items = query.interpolate->items;
                 text("INTERPOLATE");
-                for (std::size_t i = 0; i < query.interpolations.size(); ++i) {
+                for (std::size_t i = 0; i < items.size(); ++i) {
                     if (i == 0) {
                         open();
                     } else {
                         comma();
                     }
-                    ident(query.interpolations[i].column);
-                    if (query.interpolations[i].expr != nullptr) {
+                    ident(items[i].column);
+                    if (items[i].expr != nullptr) {
                         text("AS");
-                        node(query.interpolations[i].expr);
+                        node(items[i].expr);
                     }
                 }
-                if (!query.interpolations.empty()) {
+                if (!items.empty()) {
                     close();
                 }
             }
-            if (!query.cluster_by.empty()) {
-                text("CLUSTER");
-                text("BY");
-                list(query.cluster_by);
-            }
-            if (!query.distribute_by.empty()) {
-                text("DISTRIBUTE");
-                text("BY");
-                list(query.distribute_by);
-            }
-            if (!query.sort_by.empty()) {
-                text("SORT");
-                text("BY");
-                order_items(query.sort_by);
+            if (const Distribution* distribution = query.distribution) {
+                if (!distribution->cluster_by.empty()) {
+                    text("CLUSTER");
+                    text("BY");
+                    list(distribution->cluster_by);
+                }
+                if (!distribution->distribute_by.empty()) {
+                    text("DISTRIBUTE");
+                    text("BY");
+                    list(distribution->distribute_by);
+                }
+                if (!distribution->sort_by.empty()) {
+                    text("SORT");
+                    text("BY");
+                    order_items(distribution->sort_by);
+                }
             }
             if (const LimitBy* limit_by = query.limit_by) {
                 text("LIMIT");

@@ -82,12 +82,16 @@ void Children::of(const Node& n) {
             }
             add(query.body);
             add(query.order_by);
-            for (const Interpolation& interpolation : query.interpolations) {
-                add(interpolation.expr);
+            if (query.interpolate != nullptr) {
+                for (const Interpolation& interpolation : query.interpolate->items) {
+                    add(interpolation.expr);
+                }
             }
-            add(query.cluster_by);
-            add(query.distribute_by);
-            add(query.sort_by);
+            if (const Distribution* distribution = query.distribution) {
+                add(distribution->cluster_by);
+                add(distribution->distribute_by);
+                add(distribution->sort_by);
+            }
             if (const LimitBy* limit_by = query.limit_by) {
                 add(limit_by->offset_comma ? limit_by->offset : limit_by->count);
                 add(limit_by->offset_comma ? limit_by->count : limit_by->offset);
@@ -126,8 +130,10 @@ void Children::of(const Node& n) {
                 add(entry);
             }
             add(select.prewhere);
-            add(select.start_with);
-            add(select.connect_by);
+            if (select.hierarchy != nullptr) {
+                add(select.hierarchy->start_with);
+                add(select.hierarchy->connect_by);
+            }
             add(select.where);
             add(select.group_by.items);
             add(select.having);

@@ -394,9 +394,12 @@ TEST(DialectClauses, OtherDialectsTreeFacts) {
         EXPECT_EQ(version->time_travel->kind, TimeTravelKind::VersionAsOf);
         EXPECT_EQ(version->time_travel->point->position, (Position{1, 58}));
         EXPECT_FALSE(version->alias.has_value());
-        EXPECT_EQ(parsed.query->distribute_by.size(), 1u);
-        ASSERT_EQ(parsed.query->sort_by.size(), 1u);
-        EXPECT_EQ(parsed.query->sort_by[0].direction, OrderDirection::Desc);
+        const Distribution* distribution = parsed.query->distribution;
+        ASSERT_NE(distribution, nullptr);
+        EXPECT_TRUE(distribution->cluster_by.empty());
+        EXPECT_EQ(distribution->distribute_by.size(), 1u);
+        ASSERT_EQ(distribution->sort_by.size(), 1u);
+        EXPECT_EQ(distribution->sort_by[0].direction, OrderDirection::Desc);
         EXPECT_TRUE(parsed.query->order_by.empty());
     }
     {
@@ -411,10 +414,11 @@ TEST(DialectClauses, OtherDialectsTreeFacts) {
         EXPECT_NE(node_cast<TableRef>(match->source), nullptr);
         EXPECT_EQ(match->body.size(), 9u);
         EXPECT_EQ(match->alias->name.text, "m");
-        ASSERT_NE(select->start_with, nullptr);
-        EXPECT_EQ(select->start_with->position, (Position{2, 12}));
-        ASSERT_EQ(select->connect_by.size(), 1u);
-        const auto* condition = node_cast<BinaryOperation>(select->connect_by[0]);
+        ASSERT_NE(select->hierarchy, nullptr);
+        ASSERT_NE(select->hierarchy->start_with, nullptr);
+        EXPECT_EQ(select->hierarchy->start_with->position, (Position{2, 12}));
+        ASSERT_EQ(select->hierarchy->connect_by.size(), 1u);
+        const auto* condition = node_cast<BinaryOperation>(select->hierarchy->connect_by[0]);
         ASSERT_NE(condition, nullptr);
         const auto* prior = node_cast<UnaryOperation>(condition->right);
         ASSERT_NE(prior, nullptr);

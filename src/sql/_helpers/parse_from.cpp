@@ -125,14 +125,22 @@ bool Parser::nest_join_constraints(List<Join>& joins) {
     return true;
 }
 
-// ARRAY JOIN array [[AS] alias], ...: the arrays become the join's relation.
+// ARRAY JOIN array [[AS] alias], ...: the arrays become the join's relation. A bare alias
+// leaves the words that go on with the FROM clause alone.
 bool Parser::parse_array_join(Join& join) {
     auto* arrays = make<JoinedArrays>(peek().position);
-    List<PivotValue> items(&scratch_);
+    join.relation = arrays;
+    return parse_aliased_values(arrays->arrays, true);
+}
+
+// expr [[AS] alias], ...; with `after_relation`, no bare alias takes a word that begins a
+// clause or a join.
+bool Parser::parse_aliased_values(std::span<const PivotValue>& out, bool after_relation) {
+    List<PivotValue> values(&scratch_);
     do {
-        PivotValue item;
-        item.expr = parse_expr();
-        if (item.expr == nullptr) {
+        PivotValue value;
+        value.expr = parse_expr();
+        if (value.expr == nullptr) {
             return false;
         }
         if (accept_keyword(Keyword::As)) {
@@ -140,14 +148,13 @@ bool Parser::parse_array_join(Join& join) {
                 fail_expected("an alias");
                 return false;
             }
-            item.alias = take_ident();
-        } else if (at_name() && !at_clause_word(true) && !at_join_prefix()) {
-            item.alias = take_ident();
+            value.alias = take_ident();
+        } else if (at_name() && !(after_relation && (at_clause_word(true) || at_join_prefix()))) {
+            value.alias = take_ident();
         }
-        items.push_back(item);
+        values.push_back(value);
     } while (accept(TokenKind::Comma));
-    arrays->arrays = copy(items);
-    join.relation = arrays;
+    out = copy(values);
     return true;
 }
 
@@ -694,29 +701,7 @@ const Node* Parser::parse_pivot(const Node* source) {
     pivot->source = source;
     advance();  // PIVOT
     advance();  // (
-    auto value_list = [&](std::span<const PivotValue>& out) {
-        List<PivotValue> values(&scratch_);
-        do {
-            PivotValue value;
-            value.expr = parse_expr();
-            if (value.expr == nullptr) {
-                return false;
-            }
-            if (accept_keyword(Keyword::As)) {
-                if (!at_any_name()) {
-                    fail_expected("an alias");
-                    return false;
-                }
-                value.alias = take_ident();
-            } else if (at_name()) {
-                value.alias = take_ident();
-            }
-            values.push_back(value);
-        } while (accept(TokenKind::Comma));
-        out = copy(values);
-        return true;
-    };
-    if (!value_list(pivot->aggregates) || !expect_keyword(Keyword::For)) {
+    if (!parse_aliased_values(pivot->aggregates, false) || !expect_keyword(Keyword::For)) {
         return nullptr;
     }
     List<Ident> column(&scratch_);
@@ -743,7 +728,7 @@ const Node* Parser::parse_pivot(const Node* source) {
         if (pivot->in_query == nullptr) {
             return nullptr;
         }
-    } else if (!value_list(pivot->in_values)) {
+    } else if (!parse_aliased_values(pivot->in_values, false)) {
         return nullptr;
     }
     if (!expect(TokenKind::RightParen) || !expect(TokenKind::RightParen) ||

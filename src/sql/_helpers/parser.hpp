@@ -222,6 +222,7 @@ class Parser {
     bool parse_join_constraint(Join& join);
     bool nest_join_constraints(List<Join>& joins);
     bool parse_array_join(Join& join);
+    bool parse_aliased_values(std::span<const PivotValue>& out, bool after_relation);
     bool parse_lateral_view(Join& join);
     [[nodiscard]] bool values_rows_follow() const;
     const Node* parse_relation();

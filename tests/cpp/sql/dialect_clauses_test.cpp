@@ -15,6 +15,10 @@
 namespace vesk::sql {
 namespace {
 
+using testing::expect_failures;
+using testing::expect_forms;
+using testing::FailCase;
+using testing::FormCase;
 using testing::name_text;
 using testing::parse_one_query;
 using testing::root_select;
@@ -71,13 +75,6 @@ std::string describe_from(const Select* select) {
     }
     return out;
 }
-
-struct FormCase {
-    std::string_view name;
-    std::string_view sql;
-    std::string_view walked;    // the expression nodes a walk meets
-    std::string_view rendered;  // the canonical text, a fixed point of parse and render
-};
 
 // Every form parses, its expressions are walked in source order, and it renders to a fixed point.
 TEST(DialectClauses, EveryFormParsesWalksAndRendersToAFixedPoint) {
@@ -212,18 +209,7 @@ TEST(DialectClauses, EveryFormParsesWalksAndRendersToAFixedPoint) {
         {"ORDER BY ALL", "SELECT * FROM t ORDER BY ALL DESC NULLS LAST", "",
          "SELECT * FROM t ORDER BY ALL DESC NULLS LAST"},
     };
-    for (const FormCase& c : cases) {
-        auto parsed = parse_sql(c.sql);
-        ASSERT_TRUE(parsed.has_value()) << c.name << ": " << parsed.error().message;
-        ASSERT_EQ(parsed->statements().size(), 1u) << c.name;
-        const Node& statement = *parsed->statements()[0];
-        EXPECT_EQ(walked(statement), c.walked) << c.name;
-        const std::string first = render(statement);
-        EXPECT_EQ(first, c.rendered) << c.name;
-        auto again = parse_sql(first);
-        ASSERT_TRUE(again.has_value()) << c.name << ": " << again.error().message;
-        EXPECT_EQ(render(*again->statements()[0]), first) << c.name;
-    }
+    expect_forms(cases);
 }
 
 struct FromCase {
@@ -456,19 +442,8 @@ TEST(DialectClauses, PriorIsAnOperatorOnlyInsideConnectBy) {
          "Identifier:a BinaryOperation Identifier:prior Identifier:a",
          "SELECT a FROM t CONNECT BY prior = a"},
     };
-    for (const FormCase& c : cases) {
-        auto parsed = parse_sql(c.sql);
-        ASSERT_TRUE(parsed.has_value()) << c.name << ": " << parsed.error().message;
-        EXPECT_EQ(walked(*parsed->statements()[0]), c.walked) << c.name;
-        EXPECT_EQ(render(*parsed->statements()[0]), c.rendered) << c.name;
-    }
+    expect_forms(cases);
 }
-
-struct FailCase {
-    std::string_view name;
-    std::string_view sql;
-    std::string_view message;
-};
 
 TEST(DialectClauses, RefusalsNameWhatAndWhere) {
     const FailCase cases[] = {
@@ -491,11 +466,7 @@ TEST(DialectClauses, RefusalsNameWhatAndWhere) {
         {"WITH FILL inside a window", "SELECT sum(x) OVER (ORDER BY d WITH FILL) FROM t",
          "expected ')', found 'WITH' at line 1, column 32"},
     };
-    for (const FailCase& c : cases) {
-        auto parsed = parse_sql(c.sql);
-        ASSERT_FALSE(parsed.has_value()) << c.name;
-        EXPECT_EQ(parsed.error().message, c.message) << c.name;
-    }
+    expect_failures(cases);
 }
 
 // Constraints that close joins nested one inside the next are read by a loop, not by recursion:

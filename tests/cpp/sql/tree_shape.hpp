@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,45 @@ inline std::string walked(const Node& statement) {
         return WalkControl::Continue;
     });
     return out;
+}
+
+// A text that must parse as one statement whose walk meets `walked` and that renders as
+// `rendered`, a text that parses again into a tree rendering the same.
+struct FormCase {
+    std::string_view name;
+    std::string_view sql;
+    std::string_view walked;
+    std::string_view rendered;
+};
+
+inline void expect_forms(std::span<const FormCase> cases) {
+    for (const FormCase& c : cases) {
+        auto parsed = parse_sql(c.sql);
+        ASSERT_TRUE(parsed.has_value()) << c.name << ": " << parsed.error().message;
+        ASSERT_EQ(parsed->statements().size(), 1u) << c.name;
+        const Node& statement = *parsed->statements()[0];
+        EXPECT_EQ(walked(statement), c.walked) << c.name;
+        const std::string first = render(statement);
+        EXPECT_EQ(first, c.rendered) << c.name;
+        auto again = parse_sql(first);
+        ASSERT_TRUE(again.has_value()) << c.name << ": " << again.error().message;
+        EXPECT_EQ(render(*again->statements()[0]), first) << c.name;
+    }
+}
+
+// A text that must fail to parse with `message`.
+struct FailCase {
+    std::string_view name;
+    std::string_view sql;
+    std::string_view message;
+};
+
+inline void expect_failures(std::span<const FailCase> cases) {
+    for (const FailCase& c : cases) {
+        auto parsed = parse_sql(c.sql);
+        ASSERT_FALSE(parsed.has_value()) << c.name;
+        EXPECT_EQ(parsed.error().message, c.message) << c.name;
+    }
 }
 
 std::string shape(const Node* node);

@@ -13,11 +13,14 @@
 namespace vesk::sql {
 namespace {
 
+using testing::expect_failures;
+using testing::expect_forms;
+using testing::FailCase;
+using testing::FormCase;
 using testing::name_text;
 using testing::parse_one_query;
 using testing::root_select;
 using testing::shape;
-using testing::walked;
 
 // The projection as "shape [AS alias]" items separated by " | ".
 std::string projection(const Select* select) {
@@ -31,13 +34,6 @@ std::string projection(const Select* select) {
     }
     return out;
 }
-
-struct FormCase {
-    std::string_view name;
-    std::string_view sql;
-    std::string_view walked;    // the expression nodes a walk meets
-    std::string_view rendered;  // the canonical text, a fixed point of parse and render
-};
 
 // Each form parses into the kinds the rules read and renders to a fixed point.
 TEST(WarehouseForms, ParseIntoKnownKindsAndRenderToAFixedPoint) {
@@ -137,18 +133,7 @@ TEST(WarehouseForms, ParseIntoKnownKindsAndRenderToAFixedPoint) {
          "Literal:1 Array Literal:1 BinaryOperation Array Identifier:a Array Identifier:b",
          "SELECT [1, 2] AS a, has([x], y), [[1], []][1] FROM t WHERE [a] = [b]"},
     };
-    for (const FormCase& c : cases) {
-        auto parsed = parse_sql(c.sql);
-        ASSERT_TRUE(parsed.has_value()) << c.name << ": " << parsed.error().message;
-        ASSERT_EQ(parsed->statements().size(), 1u) << c.name;
-        const Node& statement = *parsed->statements()[0];
-        EXPECT_EQ(walked(statement), c.walked) << c.name;
-        const std::string first = render(statement);
-        EXPECT_EQ(first, c.rendered) << c.name;
-        auto again = parse_sql(first);
-        ASSERT_TRUE(again.has_value()) << c.name << ": " << again.error().message;
-        EXPECT_EQ(render(*again->statements()[0]), first) << c.name;
-    }
+    expect_forms(cases);
 }
 
 // The facts rules read from the new forms: kinds, names and where each starts.
@@ -231,12 +216,6 @@ TEST(WarehouseForms, NumberLiteralsAreOneTokenNeverANumberAndAnAlias) {
     }
 }
 
-struct FailCase {
-    std::string_view name;
-    std::string_view sql;
-    std::string_view message;
-};
-
 TEST(WarehouseForms, RefusalsNameTheFormAndWhere) {
     const FailCase cases[] = {
         // Malformed numbers.
@@ -265,11 +244,7 @@ TEST(WarehouseForms, RefusalsNameTheFormAndWhere) {
         {"WITH a call AS name", "WITH toDate('2024-01-01') AS start SELECT start",
          "ClickHouse WITH <expression> AS <name> is not supported at line 1, column 6"},
     };
-    for (const FailCase& c : cases) {
-        auto parsed = parse_sql(c.sql);
-        ASSERT_FALSE(parsed.has_value()) << c.name;
-        EXPECT_EQ(parsed.error().message, c.message) << c.name;
-    }
+    expect_failures(cases);
 }
 
 // Where a keyword could still begin its clause, the clause it begins stays: after a trailing

@@ -24,7 +24,7 @@
 #include "models/fault.hpp"
 #include "models/model.hpp"
 #include "models/rule_metadata.hpp"
-#include "rules/_helpers/evaluation/evaluate_model.hpp"
+#include "rules/main.hpp"
 #include "rules/models.hpp"
 #include "support/rule_selection.hpp"
 
@@ -79,7 +79,7 @@ class BuiltinRules {
     }
 
     RuleSelection builtin_;
-    rules::_helpers::Selection selection_;
+    rules::Selection selection_;
 };
 
 // One model evaluated with an empty request and no threshold overrides, leaving out the
@@ -88,7 +88,7 @@ inline std::expected<std::vector<models::Fault>, std::string> evaluate_alone(
     const models::Model& model, const models::VeskConfig& config,
     const rules::SelectedRuleMap& selected) {
     const models::EvaluateRequest request;
-    return rules::_helpers::evaluation::evaluate_model(model, config, selected, request, {}, false);
+    return rules::evaluate_model(model, config, selected, request, {}, false);
 }
 
 // Faults as compact JSON, or the failure's message after "error: ", for readable mismatches.

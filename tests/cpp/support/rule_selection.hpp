@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "models/rule_metadata.hpp"
-#include "rules/_helpers/catalogue.hpp"
+#include "rules/main.hpp"
 #include "rules/models.hpp"
 
 namespace vesk::test_support {
 
 struct RuleSelection {
-    std::vector<models::RuleMetadata> rules = rules::_helpers::catalogue();
+    std::vector<models::RuleMetadata> rules = rules::catalogue();
 
     // The given built-in codes; a code outside the catalogue is left out.
     [[nodiscard]] rules::SelectedRuleMap select(

@@ -71,8 +71,10 @@ struct Token {
 //
 // Brackets: by default "[" and "]" are tokens of their own, for array literals and subscripts.
 // With Brackets::Names every "[...]" is one BracketIdentifier instead, the name of T-SQL
-// ([order id], "]]" inside standing for "]"), and no "[" token is made. parse_sql reads a text
-// the second way only when it does not parse the first way (see main.hpp).
+// ([order id], "]]" inside standing for "]"), and no "[" token is made; a name that holds a
+// quote, "$", "[", "--", "/*", "//" or a line break fails, since read the first way those would
+// reach past its "]". parse_sql reads a text the second way only when it does not parse the
+// first way (see main.hpp).
 enum class Brackets : std::uint8_t { Arrays, Names };
 
 [[nodiscard]] std::expected<std::vector<Token>, ParseError> tokenize(

@@ -210,6 +210,12 @@ class Tokenizer {
     // where that word ends.
     std::optional<std::size_t> number_end(std::size_t from, bool integer_only,
                                           std::size_t& bad_end) const;
+    // The end of the bracket-quoted name at the cursor ("]]" inside stands for "]"), or nullopt
+    // when it is never closed or holds what would open a string, a quoted name, a comment or
+    // another bracket if the brackets were read as arrays ('"`$[, "--", "/*", "//" and line
+    // breaks): read either way, its text then stays inside its brackets, so that a statement
+    // rendered with it reads back the same.
+    [[nodiscard]] std::optional<std::size_t> bracket_name_end() const;
     // Pushes the number literal at the cursor, or fails on a malformed one.
     std::optional<Failure> push_number();
     // The previous token ends right here and is a name (not a reserved word), ')', ']' or an
@@ -370,6 +376,25 @@ std::optional<std::size_t> Tokenizer::number_end(std::size_t from, bool integer_
     return i;
 }
 
+std::optional<std::size_t> Tokenizer::bracket_name_end() const {
+    for (std::size_t i = at_ + 1; i < text_.size(); ++i) {
+        const char c = text_[i];
+        if (c == ']') {
+            if (i + 1 < text_.size() && text_[i + 1] == ']') {
+                ++i;
+                continue;
+            }
+            return i + 1;
+        }
+        const char next = i + 1 < text_.size() ? text_[i + 1] : '\0';
+        if (c == '\'' || c == '"' || c == '`' || c == '$' || c == '[' || c == '\n' || c == '\r' ||
+            (c == '-' && next == '-') || (c == '/' && (next == '*' || next == '/'))) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<Failure> Tokenizer::push_number() {
     // An element number after a dot has no fraction; a number that starts with its own '.'
     // keeps it, so that no empty number is ever made.
@@ -499,9 +524,9 @@ std::optional<Failure> Tokenizer::run() {
                 continue;
             case '[':
                 if (brackets_ == Brackets::Names) {
-                    const auto end = quoted_end(at_, ']', false);
+                    const auto end = bracket_name_end();
                     if (!end) {
-                        return fail("unterminated quoted identifier");
+                        return fail("invalid bracket-quoted name");
                     }
                     push(TokenKind::BracketIdentifier, *end);
                     continue;

@@ -122,9 +122,9 @@ TEST(DialectExpressions, NewFormsParseWalkAndRenderToAFixedPoint) {
          "CompoundIdentifier:c.[id]@3:31 CompoundIdentifier:o.[customer id]@3:40",
          "SELECT [order id], o.[status] AS [state], o.[amount] * 2 AS [double] FROM "
          "[dbo].[orders] AS o JOIN [sales].[customers] AS c ON c.[id] = o.[customer id]"},
-        {"a bracket holding ]], a quote and a digit first", "select [a]]b], [it's], [1st qtr]",
-         "Identifier:[a]]b]@1:8 Identifier:[it's]@1:16 Identifier:[1st qtr]@1:24",
-         "SELECT [a]]b], [it's], [1st qtr]"},
+        {"a bracket holding ]], a sign and a digit first", "select [a]]b], [a-b c], [1st qtr]",
+         "Identifier:[a]]b]@1:8 Identifier:[a-b c]@1:16 Identifier:[1st qtr]@1:25",
+         "SELECT [a]]b], [a-b c], [1st qtr]"},
         {"bracket names in a CTE, a type and TOP",
          "with [base cte] as (select top 10 cast(x as [int]) as [x] from [t])\n"
          "select [x] from [base cte]",
@@ -274,6 +274,10 @@ TEST(DialectExpressions, RefusalsKeepTheFirstReadingsMessage) {
          "expected ']', found 'FROM' at line 1, column 11"},
         {"a bracket name beside a subscript", "SELECT [x y] FROM t WHERE a[1] = 2",
          "expected ']', found 'y' at line 1, column 11"},
+        {"a bracket name holding a quote", "SELECT [it's] FROM t",
+         "unterminated string literal at line 1, column 11"},
+        {"a bracket name holding a comment", "SELECT [a/*b], [c d]",
+         "unterminated block comment at line 1, column 10"},
         {"a ternary without its colon", "SELECT a ? b FROM t",
          "expected ':', found 'FROM' at line 1, column 14"},
         {"an empty struct literal", "SELECT {}",

@@ -262,6 +262,32 @@ TEST(DialectExpressions, BracketNamesAreDecidedStatementByStatement) {
     EXPECT_EQ(render(*parsed->statements()[1]), "SELECT [ a ], [b c]");
 }
 
+// Read the second way, each "[...]" is one token from its "[" to its "]", "]]" inside it
+// included; one that would reach past its "]" read the first way is no name.
+TEST(DialectExpressions, BracketNamesAreOneTokenEach) {
+    const std::string_view text = "x.[a]]b]\n  [c d]";
+    auto tokens = tokenize(text, Brackets::Names);
+    ASSERT_TRUE(tokens.has_value()) << tokens.error().message;
+    ASSERT_EQ(tokens->size(), 5u);
+    EXPECT_EQ((*tokens)[2].kind, TokenKind::BracketIdentifier);
+    EXPECT_EQ((*tokens)[2].text(text), "[a]]b]");
+    EXPECT_EQ((*tokens)[3].kind, TokenKind::BracketIdentifier);
+    EXPECT_EQ((*tokens)[3].position, (Position{2, 3}));
+    EXPECT_EQ((*tokens)[4].kind, TokenKind::End);
+
+    auto arrays = tokenize(text);
+    ASSERT_TRUE(arrays.has_value());
+    EXPECT_EQ((*arrays)[2].kind, TokenKind::LeftBracket);
+
+    const std::string_view reaching[] = {"[it's]", "[a--b]", "[a/*b]",  "[a//b]", "[$1]",
+                                         "[a[b]",  "[a\nb]", "[\"a\"]", "[open"};
+    for (const std::string_view bad : reaching) {
+        auto failed = tokenize(bad, Brackets::Names);
+        ASSERT_FALSE(failed.has_value()) << bad;
+        EXPECT_EQ(failed.error().message, "invalid bracket-quoted name at line 1, column 1") << bad;
+    }
+}
+
 struct FailCase {
     std::string_view name;
     std::string_view sql;

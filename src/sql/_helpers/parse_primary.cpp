@@ -443,9 +443,7 @@ const Node* Parser::parse_extract() {
         if (!at(TokenKind::Comma)) {
             return fail_expected("FROM or ','");
         }
-        List<FunctionArg> args(
-            {FunctionArg{ArgumentKind::Expression, {}, {}, first, {}, first->position}}, &scratch_);
-        return parse_function(name, at_position, &args);
+        return parse_call_after_first(name, at_position, first);
     }
     auto* extract = make<Extract>(at_position);
     if (at(TokenKind::String) && at(TokenKind::Comma, 1)) {
@@ -479,9 +477,7 @@ const Node* Parser::parse_substring(const List<Ident>& name, Position at_positio
         return nullptr;
     }
     if (!at_keyword(Keyword::From) && !at_keyword(Keyword::For)) {
-        List<FunctionArg> args(
-            {FunctionArg{ArgumentKind::Expression, {}, {}, first, {}, first->position}}, &scratch_);
-        return parse_function(name, at_position, &args);
+        return parse_call_after_first(name, at_position, first);
     }
     auto* substring = make<Substring>(at_position);
     substring->expr = first;
@@ -526,10 +522,7 @@ const Node* Parser::parse_trim(const List<Ident>& name, Position at_position) {
             return nullptr;
         }
         if (!accept_keyword(Keyword::From)) {
-            List<FunctionArg> args(
-                {FunctionArg{ArgumentKind::Expression, {}, {}, first, {}, first->position}},
-                &scratch_);
-            return parse_function(name, at_position, &args);
+            return parse_call_after_first(name, at_position, first);
         }
         trim->characters = first;
     }
@@ -552,10 +545,7 @@ const Node* Parser::parse_string_position() {
         return nullptr;
     }
     if (!accept_keyword(Keyword::In)) {
-        List<FunctionArg> args(
-            {FunctionArg{ArgumentKind::Expression, {}, {}, needle, {}, needle->position}},
-            &scratch_);
-        return parse_function(name, name_token.position, &args);
+        return parse_call_after_first(name, name_token.position, needle);
     }
     auto* position = make<StringPosition>(name_token.position);
     position->needle = needle;
@@ -566,6 +556,15 @@ const Node* Parser::parse_string_position() {
     return position;
 }
 
+// name(first, ...) read on from its first argument, which the caller has read to learn that
+// the call is a plain one (SUBSTRING(s, 1), TRIM(s), POSITION(a, b), extract(s, 'p'), ...).
+const Node* Parser::parse_call_after_first(const List<Ident>& name, Position at_position,
+                                           const Node* first) {
+    List<FunctionArg> args(
+        {FunctionArg{ArgumentKind::Expression, {}, {}, first, {}, first->position}}, &scratch_);
+    return parse_function(name, at_position, &args);
+}
+
 // OVERLAY(expr PLACING replacement FROM start [FOR length]); OVERLAY(a, b, ...) is a plain call.
 const Node* Parser::parse_overlay(const List<Ident>& name, Position at_position) {
     advance();  // (
@@ -574,9 +573,7 @@ const Node* Parser::parse_overlay(const List<Ident>& name, Position at_position)
         return nullptr;
     }
     if (!accept_keyword(Keyword::Placing)) {
-        List<FunctionArg> args(
-            {FunctionArg{ArgumentKind::Expression, {}, {}, first, {}, first->position}}, &scratch_);
-        return parse_function(name, at_position, &args);
+        return parse_call_after_first(name, at_position, first);
     }
     auto* overlay = make<Overlay>(at_position);
     overlay->expr = first;

@@ -247,6 +247,7 @@ class Parser {
     const Node* parse_trim(const List<Ident>& name, Position at);
     const Node* parse_string_position();
     const Node* parse_overlay(const List<Ident>& name, Position at);
+    const Node* parse_call_after_first(const List<Ident>& name, Position at, const Node* first);
     const Node* parse_struct_literal();
     const Node* parse_array_literal(bool keyword, Position at);
     const Node* parse_json_access(const Node* expr);

@@ -169,12 +169,12 @@ Infix Parser::peek_infix() const {
     if (auto op = symbol_operator(token.kind)) {
         return Infix{InfixForm::Binary, *op, LikeOperator::Like, false, precedence_of(*op)};
     }
-    if (token.kind == TokenKind::Placeholder && token.end - token.begin == 1 &&
-        source_[token.begin] == '?') {
-        // After an operand "?" is the ternary, never a placeholder.
-        return Infix{InfixForm::Ternary, {}, {}, false, Precedence::Lowest};
-    }
     if (token.kind != TokenKind::Word) {
+        if (token.kind == TokenKind::Placeholder && token.end - token.begin == 1 &&
+            source_[token.begin] == '?') {
+            // After an operand "?" is the ternary, never a placeholder.
+            return Infix{InfixForm::Ternary, {}, {}, false, Precedence::Lowest};
+        }
         return {};
     }
     auto keyword_form = [&](Keyword keyword, std::size_t ahead, bool negated) -> Infix {
@@ -212,25 +212,31 @@ Infix Parser::peek_infix() const {
         }
         case Keyword::Div:
         case Keyword::Mod:
-            // Only before an operand: "a mod, b" and "a div FROM t" keep the alias they had.
-            if (!at_operand_start(1)) {
-                return {};
-            }
-            return Infix{InfixForm::Binary,
-                         token.keyword == Keyword::Div ? BinaryOperator::Div : BinaryOperator::Mod,
-                         {},
-                         false,
-                         Precedence::Multiplicative};
-        case Keyword::Global: {
-            const bool negated = at_keyword(Keyword::Not, 1);
-            if (!at_keyword(Keyword::In, negated ? 2 : 1)) {
-                return {};
-            }
-            return Infix{InfixForm::In, {}, {}, negated, Precedence::Comparison, true};
-        }
+        case Keyword::Global:
+            return dialect_infix(token.keyword);
         default:
             return keyword_form(token.keyword, 0, false);
     }
+}
+
+// DIV, MOD and GLOBAL [NOT] IN, kept out of the common path of peek_infix.
+Infix Parser::dialect_infix(Keyword keyword) const {
+    if (keyword == Keyword::Global) {
+        const bool negated = at_keyword(Keyword::Not, 1);
+        if (!at_keyword(Keyword::In, negated ? 2 : 1)) {
+            return {};
+        }
+        return Infix{InfixForm::In, {}, {}, negated, Precedence::Comparison, true};
+    }
+    // Only before an operand: "a mod, b" and "a div FROM t" keep the alias they had.
+    if (!at_operand_start(1)) {
+        return {};
+    }
+    return Infix{InfixForm::Binary,
+                 keyword == Keyword::Div ? BinaryOperator::Div : BinaryOperator::Mod,
+                 {},
+                 false,
+                 Precedence::Multiplicative};
 }
 
 const Node* Parser::parse_expr(Precedence min) {

@@ -225,6 +225,7 @@ class Parser {
     const Node* parse_operand(Precedence min);
     const Node* parse_slice_bound();
     [[nodiscard]] Infix peek_infix() const;
+    [[gnu::noinline]] [[nodiscard]] Infix dialect_infix(Keyword keyword) const;
     const Node* parse_infix(const Node* left, const Infix& infix);
     const Node* parse_ternary(const Node* condition);
     [[nodiscard]] bool symmetric_follows() const;

@@ -523,7 +523,7 @@ std::optional<Failure> Tokenizer::run() {
                 push_ascii(TokenKind::RightParen, at_ + 1);
                 continue;
             case '[':
-                if (brackets_ == Brackets::Names) {
+                if (brackets_ == Brackets::Names) [[unlikely]] {
                     const auto end = bracket_name_end();
                     if (!end) {
                         return fail("invalid bracket-quoted name");

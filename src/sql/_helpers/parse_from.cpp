@@ -192,8 +192,8 @@ bool Parser::parse_join_operator(Join& join, bool& natural) {
             }
             break;
         }
-        case Keyword::None:
-            if (at_word("GLOBAL") && at_join_prefix()) {
+        case Keyword::Global:
+            if (at_join_prefix()) {
                 join.global = true;
                 advance();
             }

@@ -875,18 +875,6 @@ struct Interpolation {
     const Node* expr = nullptr;
 };
 
-struct Interpolate {
-    std::span<const Interpolation> items;
-};
-
-// CLUSTER BY ..., DISTRIBUTE BY ..., SORT BY ...: how rows are spread over and sorted within
-// the workers.
-struct Distribution {
-    NodeList cluster_by;
-    NodeList distribute_by;
-    std::span<const OrderItem> sort_by;
-};
-
 // LIMIT count BY expr, ..., with an offset written LIMIT offset, count BY or
 // LIMIT count OFFSET offset BY: the first rows of each group.
 struct LimitBy {
@@ -902,6 +890,19 @@ struct Setting {
     const Node* value = nullptr;
 };
 
+// The clauses of a query that only some dialects write, kept apart so that other queries do
+// not carry them: INTERPOLATE after ORDER BY; CLUSTER BY, DISTRIBUTE BY and SORT BY, how rows
+// are spread over the workers and sorted within each; LIMIT ... BY; SETTINGS.
+struct QueryOptions {
+    bool interpolate = false;  // INTERPOLATE, with or without a list
+    std::span<const Interpolation> interpolations;
+    NodeList cluster_by;
+    NodeList distribute_by;
+    std::span<const OrderItem> sort_by;
+    const LimitBy* limit_by = nullptr;
+    std::span<const Setting> settings;
+};
+
 // [WITH ...] body [ORDER BY ... [INTERPOLATE ...]] [CLUSTER BY ...] [DISTRIBUTE BY ...]
 // [SORT BY ...] [LIMIT ... BY ...] [LIMIT ...] [OFFSET ...] [FETCH ...] [FOR UPDATE ...]
 // [SETTINGS ...]
@@ -914,18 +915,16 @@ struct Query : Node {
     const With* with = nullptr;
     const Node* body = nullptr;
     std::span<const OrderItem> order_by;
-    const Interpolate* interpolate = nullptr;
-    const Distribution* distribution = nullptr;
-    const LimitBy* limit_by = nullptr;
-    const Node* limit = nullptr;  // LIMIT count
+    const QueryOptions* options = nullptr;  // null when the query has none of them
+    const Node* limit = nullptr;            // LIMIT count
     const Node* offset = nullptr;
     const Fetch* fetch = nullptr;
     std::span<const Lock> locks;
-    std::span<const Setting> settings;
 
     // LIMIT (LIMIT ... BY included) or OFFSET; FETCH and TOP do not count.
     [[nodiscard]] bool has_limit_clause() const {
-        return limit_all || limit != nullptr || offset != nullptr || limit_by != nullptr;
+        return limit_all || limit != nullptr || offset != nullptr ||
+               (options != nullptr && options->limit_by != nullptr);
     }
 };
 

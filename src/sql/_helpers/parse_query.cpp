@@ -40,18 +40,26 @@ const Query* Parser::parse_query() {
     if (query->body == nullptr) {
         return nullptr;
     }
+    QueryOptions options;
     if (at_keyword(Keyword::Order) && at_keyword(Keyword::By, 1)) {
         advance();
         advance();
         if (!parse_order_by_items(query->order_by, true) ||
-            (at_keyword(Keyword::Interpolate) && !parse_interpolate(*query))) {
+            (at_keyword(Keyword::Interpolate) && !parse_interpolate(options))) {
             return nullptr;
         }
     }
     // Every later clause starts with a word; most queries end at ")" or the end of the text.
-    if (at(TokenKind::Word) && (!parse_distribution(*query) || !parse_limit_clauses(*query) ||
-                                !parse_locks(*query) || !parse_settings(*query))) {
+    if (at(TokenKind::Word) &&
+        (!parse_distribution(options) || !parse_limit_clauses(*query, options) ||
+         !parse_locks(*query) || !parse_settings(options))) {
         return nullptr;
+    }
+    if (options.interpolate || !options.cluster_by.empty() || !options.distribute_by.empty() ||
+        !options.sort_by.empty() || options.limit_by != nullptr || !options.settings.empty()) {
+        auto* kept = make_plain<QueryOptions>();
+        *kept = options;
+        query->options = kept;
     }
     return query;
 }
@@ -297,10 +305,9 @@ bool Parser::parse_with_fill(OrderItem& item) {
 }
 
 // INTERPOLATE [(column [AS expr], ...)] after the items of ORDER BY.
-bool Parser::parse_interpolate(Query& query) {
+bool Parser::parse_interpolate(QueryOptions& options) {
     advance();  // INTERPOLATE
-    auto* interpolate = make_plain<Interpolate>();
-    query.interpolate = interpolate;
+    options.interpolate = true;
     if (!accept(TokenKind::LeftParen)) {
         return true;
     }
@@ -324,12 +331,12 @@ bool Parser::parse_interpolate(Query& query) {
         items.push_back(item);
     }
     advance();  // )
-    interpolate->items = copy(items);
+    options.interpolations = copy(items);
     return true;
 }
 
 // [CLUSTER BY expr, ...] [DISTRIBUTE BY expr, ...] [SORT BY item, ...], in this order.
-bool Parser::parse_distribution(Query& query) {
+bool Parser::parse_distribution(QueryOptions& options) {
     auto clause_at = [&](Keyword keyword) {
         if (!at_keyword(keyword) || !at_keyword(Keyword::By, 1)) {
             return false;
@@ -341,27 +348,17 @@ bool Parser::parse_distribution(Query& query) {
     if (!at_keyword(Keyword::By, 1)) {
         return true;
     }
-    Distribution distribution;
-    if (clause_at(Keyword::Cluster) && !parse_expressions(distribution.cluster_by)) {
+    if (clause_at(Keyword::Cluster) && !parse_expressions(options.cluster_by)) {
         return false;
     }
-    if (clause_at(Keyword::Distribute) && !parse_expressions(distribution.distribute_by)) {
+    if (clause_at(Keyword::Distribute) && !parse_expressions(options.distribute_by)) {
         return false;
     }
-    if (clause_at(Keyword::Sort) && !parse_order_by_items(distribution.sort_by)) {
-        return false;
-    }
-    if (!distribution.cluster_by.empty() || !distribution.distribute_by.empty() ||
-        !distribution.sort_by.empty()) {
-        auto* kept = make_plain<Distribution>();
-        *kept = distribution;
-        query.distribution = kept;
-    }
-    return true;
+    return !clause_at(Keyword::Sort) || parse_order_by_items(options.sort_by);
 }
 
 // LIMIT, OFFSET and FETCH, each at most once, in any order, and one LIMIT ... BY before them.
-bool Parser::parse_limit_clauses(Query& query) {
+bool Parser::parse_limit_clauses(Query& query, QueryOptions& options) {
     bool seen_limit = false;
     bool seen_offset = false;
     bool seen_fetch = false;
@@ -397,7 +394,7 @@ bool Parser::parse_limit_clauses(Query& query) {
             if (failed()) {
                 return false;
             }
-            if (query.limit_by == nullptr && !seen_offset && accept_keyword(Keyword::By)) {
+            if (options.limit_by == nullptr && !seen_offset && accept_keyword(Keyword::By)) {
                 // LIMIT count BY expr, ...: the first rows of each group; a plain LIMIT may follow.
                 auto* limit_by = make_plain<LimitBy>();
                 limit_by->count = count;
@@ -406,7 +403,7 @@ bool Parser::parse_limit_clauses(Query& query) {
                 if (!parse_expressions(limit_by->by)) {
                     return false;
                 }
-                query.limit_by = limit_by;
+                options.limit_by = limit_by;
                 continue;
             }
             seen_limit = true;
@@ -468,7 +465,7 @@ bool Parser::parse_limit_clauses(Query& query) {
 }
 
 // SETTINGS name = value, ...
-bool Parser::parse_settings(Query& query) {
+bool Parser::parse_settings(QueryOptions& options) {
     if (!at_keyword(Keyword::Settings) || !at_any_name(1) || !at(TokenKind::Equal, 2)) {
         return true;
     }
@@ -490,7 +487,7 @@ bool Parser::parse_settings(Query& query) {
         }
         settings.push_back(setting);
     } while (accept(TokenKind::Comma));
-    query.settings = copy(settings);
+    options.settings = copy(settings);
     return true;
 }
 

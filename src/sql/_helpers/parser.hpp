@@ -203,11 +203,11 @@ class Parser {
     const Node* parse_values();
     bool parse_order_by_items(std::span<const OrderItem>& out, bool query_level = false);
     bool parse_with_fill(OrderItem& item);
-    bool parse_interpolate(Query& query);
-    bool parse_distribution(Query& query);
-    bool parse_limit_clauses(Query& query);
+    bool parse_interpolate(QueryOptions& options);
+    bool parse_distribution(QueryOptions& options);
+    bool parse_limit_clauses(Query& query, QueryOptions& options);
     bool parse_locks(Query& query);
-    bool parse_settings(Query& query);
+    bool parse_settings(QueryOptions& options);
 
     // ---- SELECT (parse_select.cpp)
     const Node* parse_select();

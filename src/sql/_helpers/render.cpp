@@ -73,6 +73,7 @@ class Renderer {
     void join(const Join& join);
     void select_item(const SelectItem& item);
     void select_tail(const Select& select);
+    void options_before_limit(const QueryOptions& options);
     void raw_tokens(std::span<const RawToken> tokens);
 
     std::vector<Piece> stack_;
@@ -622,6 +623,57 @@ void Renderer::select_tail(const Select& select) {
     }
 }
 
+// INTERPOLATE, CLUSTER BY, DISTRIBUTE BY, SORT BY and LIMIT ... BY, between ORDER BY and LIMIT.
+void Renderer::options_before_limit(const QueryOptions& options) {
+    if (options.interpolate) {
+        text("INTERPOLATE");
+        for (std::size_t i = 0; i < options.interpolations.size(); ++i) {
+            if (i == 0) {
+                open();
+            } else {
+                comma();
+            }
+            ident(options.interpolations[i].column);
+            if (options.interpolations[i].expr != nullptr) {
+                text("AS");
+                node(options.interpolations[i].expr);
+            }
+        }
+        if (!options.interpolations.empty()) {
+            close();
+        }
+    }
+    if (!options.cluster_by.empty()) {
+        text("CLUSTER");
+        text("BY");
+        list(options.cluster_by);
+    }
+    if (!options.distribute_by.empty()) {
+        text("DISTRIBUTE");
+        text("BY");
+        list(options.distribute_by);
+    }
+    if (!options.sort_by.empty()) {
+        text("SORT");
+        text("BY");
+        order_items(options.sort_by);
+    }
+    if (const LimitBy* limit_by = options.limit_by) {
+        text("LIMIT");
+        if (limit_by->offset_comma) {
+            node(limit_by->offset);
+            comma();
+        }
+        node(limit_by->count);
+        if (limit_by->offset != nullptr && !limit_by->offset_comma) {
+            text("OFFSET");
+            node(limit_by->offset);
+        }
+        text("BY");
+        list(limit_by->by);
+    }
+}
+
 void Renderer::raw_tokens(std::span<const RawToken> tokens) {
     for (const RawToken& token : tokens) {
         text(token.text, raw_token_glue(token.kind));
@@ -714,55 +766,9 @@ void Renderer::expand(const Node& node_ref) {
             if (!query.order_by.empty()) {
                 order_by(query.order_by);
             }
-            if (query.interpolate != nullptr) {
-                const std::span<const Interpolation> items = query.interpolate->items;
-                text("INTERPOLATE");
-                for (std::size_t i = 0; i < items.size(); ++i) {
-                    if (i == 0) {
-                        open();
-                    } else {
-                        comma();
-                    }
-                    ident(items[i].column);
-                    if (items[i].expr != nullptr) {
-                        text("AS");
-                        node(items[i].expr);
-                    }
-                }
-                if (!items.empty()) {
-                    close();
-                }
-            }
-            if (const Distribution* distribution = query.distribution) {
-                if (!distribution->cluster_by.empty()) {
-                    text("CLUSTER");
-                    text("BY");
-                    list(distribution->cluster_by);
-                }
-                if (!distribution->distribute_by.empty()) {
-                    text("DISTRIBUTE");
-                    text("BY");
-                    list(distribution->distribute_by);
-                }
-                if (!distribution->sort_by.empty()) {
-                    text("SORT");
-                    text("BY");
-                    order_items(distribution->sort_by);
-                }
-            }
-            if (const LimitBy* limit_by = query.limit_by) {
-                text("LIMIT");
-                if (limit_by->offset_comma) {
-                    node(limit_by->offset);
-                    comma();
-                }
-                node(limit_by->count);
-                if (limit_by->offset != nullptr && !limit_by->offset_comma) {
-                    text("OFFSET");
-                    node(limit_by->offset);
-                }
-                text("BY");
-                list(limit_by->by);
+            const QueryOptions* options = query.options;
+            if (options != nullptr) {
+                options_before_limit(*options);
             }
             if (query.limit_offset_comma) {
                 text("LIMIT");
@@ -838,15 +844,17 @@ void Renderer::expand(const Node& node_ref) {
                         break;
                 }
             }
-            for (std::size_t i = 0; i < query.settings.size(); ++i) {
+            const std::span<const Setting> settings =
+                options != nullptr ? options->settings : std::span<const Setting>{};
+            for (std::size_t i = 0; i < settings.size(); ++i) {
                 if (i == 0) {
                     text("SETTINGS");
                 } else {
                     comma();
                 }
-                ident(query.settings[i].name);
+                ident(settings[i].name);
                 text("=");
-                node(query.settings[i].value);
+                node(settings[i].value);
             }
             return;
         }

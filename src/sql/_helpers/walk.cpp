@@ -82,17 +82,16 @@ void Children::of(const Node& n) {
             }
             add(query.body);
             add(query.order_by);
-            if (query.interpolate != nullptr) {
-                for (const Interpolation& interpolation : query.interpolate->items) {
+            const QueryOptions* options = query.options;
+            if (options != nullptr) {
+                for (const Interpolation& interpolation : options->interpolations) {
                     add(interpolation.expr);
                 }
+                add(options->cluster_by);
+                add(options->distribute_by);
+                add(options->sort_by);
             }
-            if (const Distribution* distribution = query.distribution) {
-                add(distribution->cluster_by);
-                add(distribution->distribute_by);
-                add(distribution->sort_by);
-            }
-            if (const LimitBy* limit_by = query.limit_by) {
+            if (const LimitBy* limit_by = options != nullptr ? options->limit_by : nullptr) {
                 add(limit_by->offset_comma ? limit_by->offset : limit_by->count);
                 add(limit_by->offset_comma ? limit_by->count : limit_by->offset);
                 add(limit_by->by);
@@ -107,8 +106,10 @@ void Children::of(const Node& n) {
             if (query.fetch != nullptr) {
                 add(query.fetch->count);
             }
-            for (const Setting& setting : query.settings) {
-                add(setting.value);
+            if (options != nullptr) {
+                for (const Setting& setting : options->settings) {
+                    add(setting.value);
+                }
             }
             return;
         }

@@ -327,16 +327,18 @@ TEST(DialectClauses, ClickHouseTreeFactsCarryTheirPositions) {
     ASSERT_NE(fill->step, nullptr);
     EXPECT_EQ(fill->step->position, (Position{6, 49}));
 
-    ASSERT_NE(query.limit_by, nullptr);
-    EXPECT_EQ(query.limit_by->count->position, (Position{7, 7}));
-    EXPECT_EQ(query.limit_by->offset, nullptr);
-    ASSERT_EQ(query.limit_by->by.size(), 1u);
+    ASSERT_NE(query.options, nullptr);
+    const LimitBy* limit_by = query.options->limit_by;
+    ASSERT_NE(limit_by, nullptr);
+    EXPECT_EQ(limit_by->count->position, (Position{7, 7}));
+    EXPECT_EQ(limit_by->offset, nullptr);
+    ASSERT_EQ(limit_by->by.size(), 1u);
     EXPECT_EQ(query.limit, nullptr);
     EXPECT_TRUE(query.has_limit_clause());
 
-    ASSERT_EQ(query.settings.size(), 1u);
-    EXPECT_EQ(query.settings[0].name.text, "max_threads");
-    EXPECT_EQ(query.settings[0].name.position, (Position{8, 10}));
+    ASSERT_EQ(query.options->settings.size(), 1u);
+    EXPECT_EQ(query.options->settings[0].name.text, "max_threads");
+    EXPECT_EQ(query.options->settings[0].name.position, (Position{8, 10}));
 }
 
 // Positions and fields of the other dialects' forms.
@@ -380,12 +382,13 @@ TEST(DialectClauses, OtherDialectsTreeFacts) {
         EXPECT_EQ(version->time_travel->kind, TimeTravelKind::VersionAsOf);
         EXPECT_EQ(version->time_travel->point->position, (Position{1, 58}));
         EXPECT_FALSE(version->alias.has_value());
-        const Distribution* distribution = parsed.query->distribution;
-        ASSERT_NE(distribution, nullptr);
-        EXPECT_TRUE(distribution->cluster_by.empty());
-        EXPECT_EQ(distribution->distribute_by.size(), 1u);
-        ASSERT_EQ(distribution->sort_by.size(), 1u);
-        EXPECT_EQ(distribution->sort_by[0].direction, OrderDirection::Desc);
+        const QueryOptions* options = parsed.query->options;
+        ASSERT_NE(options, nullptr);
+        EXPECT_TRUE(options->cluster_by.empty());
+        EXPECT_EQ(options->distribute_by.size(), 1u);
+        ASSERT_EQ(options->sort_by.size(), 1u);
+        EXPECT_EQ(options->sort_by[0].direction, OrderDirection::Desc);
+        EXPECT_EQ(options->limit_by, nullptr);
         EXPECT_TRUE(parsed.query->order_by.empty());
     }
     {

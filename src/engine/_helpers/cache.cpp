@@ -66,8 +66,9 @@ std::expected<void, std::string> Cache::put(std::string_view key, std::string_vi
         return std::unexpected(failure("could not write vesk cache: ", root_, created.error()));
     }
     const std::filesystem::path path = lifecycle::_helpers::cache_path(root_, key);
-    const std::string bytes = lifecycle::_helpers::canonical_json(Envelope{
-        1, std::string(identity), std::vector<models::Fault>(faults.begin(), faults.end())});
+    // Written straight from the caller's faults, which the envelope only borrows.
+    const std::string bytes = lifecycle::_helpers::canonical_json(
+        lifecycle::CacheEnvelope<std::span<const models::Fault>>{1, std::string(identity), faults});
 
     const std::filesystem::path temporary = lifecycle::_helpers::temporary_cache_path(path);
     if (auto written = files::write_file(temporary.string(), bytes); !written) {

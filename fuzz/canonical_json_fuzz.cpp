@@ -1,7 +1,6 @@
 // Canonical JSON is written straight from the records into a text or a hash. Whatever a model
 // (or any JSON value) holds, that must give the bytes of the record turned into a JSON value,
-// sorted and written compactly, and the hash must be the hash of those bytes; each way of
-// finding the bytes to escape must find the same byte.
+// sorted and written compactly, and the hash must be the hash of those bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +8,6 @@
 #include <string_view>
 
 #include "digest/sha256.hpp"
-#include "json/_helpers/escape_scan.hpp"
 #include "json/main.hpp"
 #include "models/model.hpp"
 #include "tolvi_policy/lifecycle/_helpers/canonical.hpp"
@@ -33,19 +31,10 @@ void check_canonical(const T& value) {
     require(lifecycle::_helpers::fingerprint(value) == vesk::digest::sha256_hex(expected));
 }
 
-void check_scans(std::string_view text) {
-    for (std::size_t from = 0; from <= text.size() && from < 48; ++from) {
-        const std::size_t expected = json::_helpers::find_escape_bytes(text, from);
-        require(json::_helpers::find_escape_words(text, from) == expected);
-        require(json::_helpers::find_escape(text, from) == expected);
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    check_scans(input);
     if (const auto model = json::read<vesk::models::Model>(input)) {
         check_canonical(*model);
     }

@@ -1,7 +1,6 @@
 #include "json/_helpers/escape_scan.hpp"
 
 #include <array>
-#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -12,22 +11,6 @@
 namespace vesk::json::_helpers {
 
 namespace {
-
-constexpr std::uint64_t ones = 0x0101010101010101ULL;
-constexpr std::uint64_t highs = 0x8080808080808080ULL;
-
-// Non-zero exactly when some byte of `word` is zero.
-constexpr std::uint64_t has_zero_byte(std::uint64_t word) {
-    return (word - ones) & ~word & highs;
-}
-
-// Non-zero exactly when some byte of `word` needs escaping. Only the verdict is used, never the
-// position of the flag, so the byte order of the machine plays no part.
-constexpr bool word_needs_escape(std::uint64_t word) {
-    const std::uint64_t below_space = (word - ones * 0x20) & ~word & highs;
-    return (below_space | has_zero_byte(word ^ (ones * '"')) |
-            has_zero_byte(word ^ (ones * '\\'))) != 0;
-}
 
 // Six bytes per escape, the short ones padded; the length is kept beside them.
 struct EscapeRow {
@@ -75,7 +58,7 @@ std::size_t find_escape_words(std::string_view text, std::size_t from) {
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, text.data() + i, sizeof word);
-        if (word_needs_escape(word)) {
+        if (escape_marks(word) != 0) {
             return find_escape_bytes(text.substr(0, i + 8), i);
         }
     }

@@ -6,12 +6,26 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace vesk::json::_helpers {
 
 [[nodiscard]] constexpr bool needs_escape(unsigned char c) {
     return c < 0x20 || c == '"' || c == '\\';
+}
+
+// Marks, in the high bit of each byte, the bytes of the 64-bit word `w` that need escaping. A mark
+// can be spurious only above a true one, so the word holds such a byte exactly when a mark is
+// set, and on a little-endian machine the lowest mark is always exact.
+[[nodiscard]] constexpr std::uint64_t escape_marks(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const std::uint64_t quote = w ^ (ones * '"');
+    const std::uint64_t backslash = w ^ (ones * '\\');
+    const std::uint64_t marks =
+        ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | ((w - ones * 0x20) & ~w);
+    return marks & highs;
 }
 
 // The escape of a byte for which `needs_escape` holds: \" \\ \b \t \n \f \r by name, the other

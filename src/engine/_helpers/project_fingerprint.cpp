@@ -192,13 +192,14 @@ std::expected<ProjectWalk, std::string> collect_policy_files(std::string_view pr
         }
         switch (*seen) {
             case Seen::Directory: {
-                if (on_descent(descent, status)) {
-                    continue;  // a link back onto the way down would walk the same tree forever
-                }
                 const auto [first, is_new] =
                     walked.emplace(std::pair{status.device, status.inode}, relative);
                 if (!is_new) {
-                    found.aliases.push_back(DirectoryAlias{std::move(relative), first->second});
+                    // A link back onto the way down would walk the same tree forever; it adds
+                    // nothing. Any other directory met again is recorded under its new path.
+                    if (!on_descent(descent, status)) {
+                        found.aliases.push_back(DirectoryAlias{std::move(relative), first->second});
+                    }
                     continue;
                 }
                 auto listed = sorted_listing(path);

@@ -96,9 +96,8 @@ int main(int argc, char** argv) {
         return selection->size();
     };
 
-    row("with_custom: 26,000 custom rules", rounds, [&] {
-        return rules::_helpers::with_custom(custom)->size();
-    });
+    row("with_custom: 26,000 custom rules", rounds,
+        [&] { return rules::_helpers::with_custom(custom)->size(); });
     row("select: 26,000 exact codes", rounds, [&] { return selected(reversed, none); });
     row("select: both namespaces, ignore 13,000 exact codes", rounds,
         [&] { return selected(namespaces, every_other); });

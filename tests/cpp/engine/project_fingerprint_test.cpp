@@ -168,10 +168,11 @@ TEST(CollectPolicyFiles, LinksAreFollowedButNotRoundACycle) {
     EXPECT_EQ(found->aliases, (std::vector<DirectoryAlias>{{"sub", "alias"}}));
 }
 
-// Two links per level to the next one make 2^20 paths through 21 directories; each directory
-// is walked once, whatever order the paths come in.
+// Two links per level to the next one make 2^30 paths through 31 directories (a walk per path
+// would not end within a day); each directory is walked once, and the deepest path to one
+// still resolves through fewer links than the system allows.
 TEST(CollectPolicyFiles, BranchingLinksCostWhatIsOnDisk) {
-    constexpr int levels = 20;
+    constexpr int levels = 30;
     TemporaryDirectory outer;
     for (int level = 0; level <= levels; ++level) {
         const std::string here = "levels/" + std::to_string(level);
@@ -206,7 +207,7 @@ TEST(CollectPolicyFiles, BranchingLinksCostWhatIsOnDisk) {
     // An edit at the bottom, or one branch fewer, still changes the fingerprint.
     const std::string before = fingerprint(outer / "project");
     ASSERT_EQ(before.size(), 64U) << before;
-    outer.write("levels/20/x.sql", "changed");
+    outer.write("levels/30/x.sql", "changed");
     const std::string edited = fingerprint(outer / "project");
     EXPECT_NE(edited, before);
     std::filesystem::remove(outer.path() / "levels/7/b");

@@ -36,7 +36,8 @@ enum class ForkedRun {
     OverBudget,     // the job answered true but the peak grew by the budget or more
     JobFailed,      // the job answered false
     NoMeasurement,  // the peak or the mapped size could not be read
-    Crashed,        // the child ended by a signal or an unexpected exit code (out of memory)
+    Crashed,        // the job threw (out of memory), or the child ended by a signal or an
+                    // exit code of its own
 };
 
 inline std::ostream& operator<<(std::ostream& out, ForkedRun run) {
@@ -63,7 +64,12 @@ inline ForkedRun run_forked_within(long budget_kib, const std::function<bool()>&
         ::setrlimit(RLIMIT_AS, &cap);
         std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
         const long before = process_status_kib("VmHWM");
-        const bool answered = job();
+        bool answered = false;
+        try {
+            answered = job();
+        } catch (...) {  // out of memory under the cap: never back into the test runner
+            ::_exit(static_cast<int>(ForkedRun::Crashed));
+        }
         const long after = process_status_kib("VmHWM");
         if (before < 0 || after < 0) {
             ::_exit(static_cast<int>(ForkedRun::NoMeasurement));
@@ -78,7 +84,7 @@ inline ForkedRun run_forked_within(long budget_kib, const std::function<bool()>&
     if (::waitpid(child, &status, 0) != child) {
         return ForkedRun::NoMeasurement;
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > static_cast<int>(ForkedRun::NoMeasurement)) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > static_cast<int>(ForkedRun::Crashed)) {
         return ForkedRun::Crashed;
     }
     return static_cast<ForkedRun>(WEXITSTATUS(status));

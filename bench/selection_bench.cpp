@@ -15,7 +15,7 @@
 
 #include "bench_support.hpp"
 #include "models/custom_rule.hpp"
-#include "rules/_helpers/catalogue.hpp"
+#include "rules/main.hpp"
 
 namespace {
 
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const std::vector<std::string> codes = all_custom_codes();
     const std::vector<models::CustomRule> custom = custom_rules(codes);
-    const auto rules = rules::_helpers::with_custom(custom);
+    const auto rules = rules::with_custom(custom);
     if (!rules) {
         std::fprintf(stderr, "%s\n", rules.error().c_str());
         return 1;
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
 
     const auto selected = [&](const std::vector<std::string>& select,
                               const std::vector<std::string>& ignore) {
-        const auto selection = rules::_helpers::select(*rules, select, ignore);
+        const auto selection = rules::select(*rules, select, ignore);
         if (!selection) {
             std::fprintf(stderr, "%s\n", selection.error().c_str());
             std::exit(1);
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     };
 
     row("with_custom: 26,000 custom rules", rounds,
-        [&] { return rules::_helpers::with_custom(custom)->size(); });
+        [&] { return rules::with_custom(custom)->size(); });
     row("select: 26,000 exact codes", rounds, [&] { return selected(reversed, none); });
     row("select: both namespaces, ignore 13,000 exact codes", rounds,
         [&] { return selected(namespaces, every_other); });

@@ -7,7 +7,6 @@
 //   walk(*select->where, [&](const Node& e) { ...; return WalkControl::Continue; });
 #pragma once
 
-#include <cstddef>
 #include <expected>
 #include <memory>
 #include <memory_resource>
@@ -44,35 +43,8 @@ class ParsedSql {
     NodeList statements_;
 };
 
-namespace _helpers {
-class BlockPool;
-}
-
-// Tree memory that the parses of this thread share while it lives, for a caller that parses
-// text after text (one model after another): the blocks of a tree whose ParsedSql has gone
-// serve the next parse instead of going back to the heap. It keeps at most `kept_bytes`
-// between parses, so a huge text leaves no huge arena behind, and frees what it kept when it
-// goes; a ParsedSql may outlive it. Declare it in a scope; an inner one serves until it goes.
-//
-//   sql::ParseMemory memory;
-//   for (const Model& model : models) { auto parsed = parse_sql(model.query_sql); ... }
-class ParseMemory {
-  public:
-    static constexpr std::size_t kept_bytes = std::size_t{4} << 20;
-
-    ParseMemory();
-    ~ParseMemory();
-    ParseMemory(const ParseMemory&) = delete;
-    ParseMemory& operator=(const ParseMemory&) = delete;
-
-  private:
-    std::shared_ptr<_helpers::BlockPool> pool_;
-    std::shared_ptr<_helpers::BlockPool>* previous_;
-};
-
 // Statements separated by ";" (a trailing ";" is fine; empty text or only comments gives none).
-// Each is a Query or an OtherStatement. The tree's memory comes from this thread's ParseMemory
-// when one is alive.
+// Each is a Query or an OtherStatement.
 [[nodiscard]] std::expected<ParsedSql, ParseError> parse_sql(std::string_view text);
 
 // Any node (a statement, query, body, relation or expression) as SQL text in one canonical form:

@@ -22,7 +22,6 @@
 #include "rules/_helpers/thresholds.hpp"
 #include "rules/main.hpp"
 #include "rules/models.hpp"
-#include "sql/main.hpp"
 #include "text/fill.hpp"
 
 namespace vesk::engine::_helpers::evaluation {
@@ -176,8 +175,6 @@ std::expected<std::string, std::string> evaluate_request(models::EvaluateRequest
     Faults faults = std::move(*project_faults);
 
     const std::vector<const models::Model*> ordered = model_order(request.models);
-    // One model's parse tree is gone before the next is parsed; its blocks serve that parse.
-    const sql::ParseMemory parse_memory;
     for (std::size_t position = 0; position < ordered.size(); ++position) {
         const models::Model& model = *ordered[position];
         std::optional<std::string> identity;

@@ -1,58 +1,20 @@
 // The two memory resources of a parse. The tree's arena hands out blocks of exactly the size
-// asked for and frees them all when the parse result goes (or gives them to the block pool of a
-// ParseMemory), so a tree holds no more than the parser cut from it. The scratch resource holds the
-// lists being collected while a construct is parsed: small ones are carved from an inline buffer
-// and kept until the parse ends, while large ones come from the heap and go back to it as soon as a
-// list grows or is done, so a long list does not leave its earlier, smaller copies behind.
+// asked for and frees them all when the parse result goes, so a tree holds no more than the
+// parser cut from it. The scratch resource holds the lists being collected while a construct is
+// parsed: small ones are carved from an inline buffer and kept until the parse ends, while
+// large ones come from the heap and go back to it as soon as a list grows or is done, so a long
+// list does not leave its earlier, smaller copies behind.
 #pragma once
 
 #include <array>
 #include <cstddef>
-#include <memory>
 #include <memory_resource>
-#include <mutex>
-#include <vector>
 
 namespace vesk::sql::_helpers {
 
-// The blocks that the trees of finished parses gave back, lent to later parses instead of going
-// back to the heap: a block is lent when it holds the request and is at most four times its
-// size. It keeps at most `kept_bytes`; past that, and once closed, a block given back is freed.
-// Trees may go on any thread, so it takes a lock.
-class BlockPool {
-  public:
-    explicit BlockPool(std::size_t kept_bytes) : kept_bytes_(kept_bytes) {}
-    BlockPool(const BlockPool&) = delete;
-    BlockPool& operator=(const BlockPool&) = delete;
-    ~BlockPool() { close(); }
-
-    // A kept block of at least `bytes` (its size in `size`), or null when none fits.
-    [[nodiscard]] std::byte* take(std::size_t bytes, std::size_t& size);
-    // A block from `take` or from the heap (::operator new), with its size.
-    void give(std::byte* block, std::size_t size);
-    // Frees every kept block; blocks given back later are freed at once.
-    void close();
-
-  private:
-    struct Kept {
-        std::byte* block;
-        std::size_t size;
-    };
-    std::mutex mutex_;
-    std::vector<Kept> kept_;
-    std::size_t kept_total_ = 0;
-    std::size_t kept_bytes_;
-    bool open_ = true;
-};
-
-// The pool of this thread's innermost ParseMemory, or null.
-[[nodiscard]] std::shared_ptr<BlockPool> current_block_pool();
-
 class TreeArena final : public std::pmr::memory_resource {
   public:
-    // Blocks come from `pool` when it has one that fits, else from the heap, and all go back to
-    // it (or to the heap without a pool) when the arena goes.
-    explicit TreeArena(std::shared_ptr<BlockPool> pool = nullptr) : pool_(std::move(pool)) {}
+    TreeArena() = default;
     TreeArena(const TreeArena&) = delete;
     TreeArena& operator=(const TreeArena&) = delete;
     ~TreeArena() override;
@@ -60,7 +22,6 @@ class TreeArena final : public std::pmr::memory_resource {
   private:
     struct Block {
         Block* previous;
-        std::size_t size;  // header included
     };
     void* do_allocate(std::size_t bytes, std::size_t alignment) override;
     void do_deallocate(void*, std::size_t, std::size_t) override {}
@@ -69,7 +30,6 @@ class TreeArena final : public std::pmr::memory_resource {
     }
 
     Block* last_ = nullptr;
-    std::shared_ptr<BlockPool> pool_;
 };
 
 class ScratchResource final : public std::pmr::memory_resource {

@@ -364,7 +364,7 @@ std::expected<ParsedSql, ParseError> parse_sql(std::string_view text) {
         return std::unexpected(std::move(tokens.error()));
     }
     ParsedSql parsed;
-    parsed.arena_ = std::make_unique<_helpers::TreeArena>(_helpers::current_block_pool());
+    parsed.arena_ = std::make_unique<_helpers::TreeArena>();
     if (!text.empty()) {
         char* copy = static_cast<char*>(parsed.arena_->allocate(text.size(), 1));
         std::memcpy(copy, text.data(), text.size());

@@ -258,12 +258,24 @@ std::expected<std::vector<models::Fault>, std::string> sort_unsuppressed_faults(
         }
         return a.index < b.index;
     });
-    std::vector<models::Fault> sorted;
-    sorted.reserve(faults.size());
-    for (const Key& key : keys) {
-        sorted.push_back(std::move(faults[key.index]));
+    // Each fault moved to its place, one cycle of the order at a time, so that no second list
+    // of faults is built. A place whose key points at itself is done.
+    for (std::uint32_t start = 0; start < keys.size(); ++start) {
+        if (keys[start].index == start) {
+            continue;
+        }
+        models::Fault held = std::move(faults[start]);
+        std::uint32_t place = start;
+        while (keys[place].index != start) {
+            const std::uint32_t from = keys[place].index;
+            faults[place] = std::move(faults[from]);
+            keys[place].index = place;
+            place = from;
+        }
+        faults[place] = std::move(held);
+        keys[place].index = place;
     }
-    return sorted;
+    return faults;
 }
 
 std::expected<void, std::string> validate_exception_paths(const models::EvaluateRequest& request) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -42,6 +43,17 @@ bool leaves_project(std::string_view path) {
     return false;
 }
 
+// Why a fault cannot become a finding: its line, then its column, past 32 bits.
+std::optional<std::string> position_past_u32(const models::Fault& fault) {
+    if (fault.line > max_u32) {
+        return "vesk fault line exceeds u32";
+    }
+    if (fault.column > max_u32) {
+        return "vesk fault column exceeds u32";
+    }
+    return std::nullopt;
+}
+
 std::expected<tolvi_policy::policy::ProductRuleCodeGrammar, std::string> rule_code_grammar() {
     return tolvi_policy::policy::ProductRuleCodeGrammar::create(rules::_helpers::builtin_namespace,
                                                                 rules::_helpers::custom_namespace);
@@ -59,11 +71,8 @@ std::vector<std::string> codes_of(const rules::_helpers::Selection& selection) {
 }  // namespace
 
 std::expected<lifecycle::Finding, std::string> fault_to_finding(models::Fault fault) {
-    if (fault.line > max_u32) {
-        return std::unexpected(std::string("vesk fault line exceeds u32"));
-    }
-    if (fault.column > max_u32) {
-        return std::unexpected(std::string("vesk fault column exceeds u32"));
+    if (auto past = position_past_u32(fault)) {
+        return std::unexpected(std::move(*past));
     }
     return lifecycle::Finding{
         .code = std::move(fault.code),
@@ -156,11 +165,8 @@ std::expected<std::vector<models::Fault>, std::string> sort_unsuppressed_faults(
     const rules::_helpers::Selection& selection, std::vector<models::Fault> faults) {
     // The conversion's checks, every fault before any code or path is looked at.
     for (const models::Fault& fault : faults) {
-        if (fault.line > max_u32) {
-            return std::unexpected(std::string("vesk fault line exceeds u32"));
-        }
-        if (fault.column > max_u32) {
-            return std::unexpected(std::string("vesk fault column exceeds u32"));
+        if (auto past = position_past_u32(fault)) {
+            return std::unexpected(std::move(*past));
         }
     }
     const auto grammar = rule_code_grammar();

@@ -17,12 +17,10 @@
 
 #include "bench_support.hpp"
 #include "digest/sha256.hpp"
-#include "engine/_helpers/evaluation.hpp"
+#include "engine/main.hpp"
 #include "models/evaluate_request.hpp"
 
 namespace {
-
-namespace evaluation = vesk::engine::_helpers::evaluation;
 
 using vesk::bench::peak_rss_kib;
 using vesk::bench::read_file;
@@ -91,7 +89,7 @@ int main(int argc, char** argv) {
     }
 
     const auto evaluate = [&]() {
-        auto response = evaluation::evaluate_json(text);
+        auto response = vesk::engine::evaluate_json(text);
         if (!response) {
             std::fprintf(stderr, "%s\n", response.error().c_str());
         }

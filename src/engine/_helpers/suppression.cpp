@@ -12,7 +12,7 @@
 
 #include "engine/_helpers/evaluation.hpp"
 #include "files/main.hpp"
-#include "rules/_helpers/catalogue_table.hpp"
+#include "rules/main.hpp"
 #include "text/fill.hpp"
 #include "tolvi_policy/lifecycle/main/apply_suppressions.hpp"
 #include "tolvi_policy/lifecycle/main/validate_repository_path.hpp"
@@ -55,11 +55,11 @@ std::optional<std::string> position_past_u32(const models::Fault& fault) {
 }
 
 std::expected<tolvi_policy::policy::ProductRuleCodeGrammar, std::string> rule_code_grammar() {
-    return tolvi_policy::policy::ProductRuleCodeGrammar::create(rules::_helpers::builtin_namespace,
-                                                                rules::_helpers::custom_namespace);
+    return tolvi_policy::policy::ProductRuleCodeGrammar::create(rules::builtin_namespace,
+                                                                rules::custom_namespace);
 }
 
-std::vector<std::string> codes_of(const rules::_helpers::Selection& selection) {
+std::vector<std::string> codes_of(const rules::Selection& selection) {
     std::vector<std::string> codes;
     codes.reserve(selection.size());
     for (const models::RuleMetadata* rule : selection) {
@@ -106,7 +106,7 @@ std::string lifecycle_error(const lifecycle::LifecycleError& error) {
 }
 
 std::expected<std::vector<models::Fault>, std::string> suppress_faults(
-    const models::EvaluateRequest& request, const rules::_helpers::Selection& selection,
+    const models::EvaluateRequest& request, const rules::Selection& selection,
     std::vector<models::Fault> faults) {
     if (request.config.rule_exceptions.empty() && request.config.rule_ignores.empty() &&
         faults.size() <= max_u32) {
@@ -116,7 +116,7 @@ std::expected<std::vector<models::Fault>, std::string> suppress_faults(
 }
 
 std::expected<std::vector<models::Fault>, std::string> suppress_through_library(
-    const models::EvaluateRequest& request, const rules::_helpers::Selection& selection,
+    const models::EvaluateRequest& request, const rules::Selection& selection,
     std::vector<models::Fault> faults) {
     std::vector<lifecycle::Finding> findings;
     findings.reserve(faults.size());
@@ -162,7 +162,7 @@ std::expected<std::vector<models::Fault>, std::string> suppress_through_library(
 }
 
 std::expected<std::vector<models::Fault>, std::string> sort_unsuppressed_faults(
-    const rules::_helpers::Selection& selection, std::vector<models::Fault> faults) {
+    const rules::Selection& selection, std::vector<models::Fault> faults) {
     // The conversion's checks, every fault before any code or path is looked at.
     for (const models::Fault& fault : faults) {
         if (auto past = position_past_u32(fault)) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/_helpers/evaluation.hpp"
-#include "rules/_helpers/catalogue.hpp"
+#include "rules/main.hpp"
 #include "support/temporary_directory.hpp"
 
 namespace vesk::engine::_helpers::evaluation {
@@ -44,8 +44,8 @@ struct SuppressCase {
 };
 
 Outcome run(const SuppressCase& c) {
-    static const std::vector<models::RuleMetadata> rules = rules::_helpers::catalogue();
-    rules::_helpers::Selection selection;
+    static const std::vector<models::RuleMetadata> rules = rules::catalogue();
+    rules::Selection selection;
     for (const models::RuleMetadata& rule : rules) {
         if (std::ranges::find(c.selected, rule.code) != c.selected.end()) {
             selection.push_back(&rule);
@@ -184,12 +184,12 @@ struct BothRoads {
 };
 
 BothRoads run_both(const std::vector<Fault>& faults, const std::vector<std::string>& selected) {
-    std::vector<models::RuleMetadata> rules;
+    std::vector<models::RuleMetadata> metadata;
     for (const std::string& code : selected) {
-        rules.emplace_back().code = code;
+        metadata.emplace_back().code = code;
     }
-    rules::_helpers::Selection selection;
-    for (const models::RuleMetadata& rule : rules) {
+    rules::Selection selection;
+    for (const models::RuleMetadata& rule : metadata) {
         selection.push_back(&rule);
     }
     const models::EvaluateRequest request;

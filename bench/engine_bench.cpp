@@ -94,8 +94,8 @@ std::optional<std::string> without_cache(std::string text) {
                     std::fprintf(stderr, "the request's config is no JSON object\n");
                     return std::nullopt;
                 }
-                const bool empty = skip_blanks(brace + 1) < text.size() &&
-                                   text[skip_blanks(brace + 1)] == '}';
+                const bool empty =
+                    skip_blanks(brace + 1) < text.size() && text[skip_blanks(brace + 1)] == '}';
                 text.insert(brace + 1, std::string(cache_off) + (empty ? "" : ","));
                 return text;
             }
@@ -110,8 +110,8 @@ std::optional<std::string> without_cache(std::string text) {
         std::fprintf(stderr, "the request is no JSON object\n");
         return std::nullopt;
     }
-    const bool empty = skip_blanks(first_brace + 1) < text.size() &&
-                       text[skip_blanks(first_brace + 1)] == '}';
+    const bool empty =
+        skip_blanks(first_brace + 1) < text.size() && text[skip_blanks(first_brace + 1)] == '}';
     text.insert(first_brace + 1,
                 "\"config\":{" + std::string(cache_off) + "}" + (empty ? "" : ","));
     return text;
@@ -130,8 +130,9 @@ double fault_count(const std::string& response) {
 
 int main(int argc, char** argv) {
     if (argc < 4 || std::strcmp(argv[2], "--mode") != 0) {
-        std::fprintf(stderr, "usage: engine_bench REQUEST.json --mode cold|warm|off|baseline "
-                             "[--rounds N]\n");
+        std::fprintf(stderr,
+                     "usage: engine_bench REQUEST.json --mode cold|warm|off|baseline "
+                     "[--rounds N]\n");
         return 2;
     }
     const std::string_view mode = argv[3];
@@ -201,8 +202,8 @@ int main(int argc, char** argv) {
     std::printf(
         "%-8s request %.1f MB, SQL %.1f MB, %.0f models: %.3f s, %.1f MB/s of SQL, "
         "%.0f models/s, peak RSS %.1f MB",
-        std::string(mode).c_str(), request_bytes / 1e6, sql_bytes / 1e6,
-        models, best, sql_bytes / 1e6 / best, models / best, peak_mb);
+        std::string(mode).c_str(), request_bytes / 1e6, sql_bytes / 1e6, models, best,
+        sql_bytes / 1e6 / best, models / best, peak_mb);
     if (mode != "baseline") {
         auto response = evaluation::evaluate_json(text);
         const double count = response ? fault_count(*response) : -1;

@@ -27,9 +27,11 @@ while (($#)); do
     esac
 done
 
+launcher=$(command -v ccache || true)
 build() {  # source folder, build folder
     cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESK_BUILD_BENCH=ON \
-          -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_MODULE=OFF >/dev/null
+          -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_MODULE=OFF \
+          ${launcher:+-DCMAKE_CXX_COMPILER_LAUNCHER="$launcher"} >/dev/null
     cmake --build "$2" --target engine_bench -j 3 >/dev/null
 }
 

@@ -1,7 +1,4 @@
 #include <fcntl.h>
-#include <unistd.h>
-
-#include <utility>
 
 #include "files/_helpers/system.hpp"
 #include "files/main.hpp"
@@ -32,41 +29,22 @@ std::expected<Directory, FileError> Directory::open(const std::string& path) {
     return Directory(descriptor);
 }
 
-Directory::Directory(Directory&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)) {}
-
-Directory& Directory::operator=(Directory&& other) noexcept {
-    if (this != &other) {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-        descriptor_ = std::exchange(other.descriptor_, -1);
-    }
-    return *this;
-}
-
-Directory::~Directory() {
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-    }
-}
-
 std::expected<FileStatus, FileError> Directory::status(const std::string& name) const {
-    return _helpers::status_at(descriptor_, name);
+    return _helpers::status_at(descriptor_.get(), name);
 }
 
 std::expected<void, FileError> Directory::rename(const std::string& from,
                                                  const std::string& to) const {
-    return _helpers::rename_at(descriptor_, from, to);
+    return _helpers::rename_at(descriptor_.get(), from, to);
 }
 
 std::expected<void, FileError> Directory::unlink(const std::string& name) const {
-    return _helpers::unlink_at(descriptor_, name);
+    return _helpers::unlink_at(descriptor_.get(), name);
 }
 
 std::expected<void, FileError> Directory::write_file(const std::string& name,
                                                      std::string_view bytes) const {
-    return _helpers::write_file_at(descriptor_, name, bytes);
+    return _helpers::write_file_at(descriptor_.get(), name, bytes);
 }
 
 }  // namespace vesk::files

@@ -22,6 +22,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "files/_helpers/descriptor.hpp"
 #include "files/errors.hpp"
 
 namespace vesk::files {
@@ -47,12 +48,6 @@ class InputFile {
   public:
     [[nodiscard]] static std::expected<InputFile, FileError> open(const std::string& path);
 
-    InputFile(InputFile&& other) noexcept;
-    InputFile& operator=(InputFile&& other) noexcept;
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    ~InputFile();
-
     // Reads up to `buffer.size()` bytes; 0 means the end of the file.
     [[nodiscard]] std::expected<std::size_t, FileError> read(std::span<char> buffer);
 
@@ -66,7 +61,7 @@ class InputFile {
   private:
     explicit InputFile(int descriptor) : descriptor_(descriptor) {}
 
-    int descriptor_ = -1;
+    _helpers::Descriptor descriptor_;
 };
 
 // Hands the file's bytes to `on_chunk` in pieces of at most `chunk_bytes`, in order, until the
@@ -145,12 +140,6 @@ class Directory {
   public:
     [[nodiscard]] static std::expected<Directory, FileError> open(const std::string& path);
 
-    Directory(Directory&& other) noexcept;
-    Directory& operator=(Directory&& other) noexcept;
-    Directory(const Directory&) = delete;
-    Directory& operator=(const Directory&) = delete;
-    ~Directory();
-
     // As the calls of the same names above, each name taken inside this directory.
     [[nodiscard]] std::expected<FileStatus, FileError> status(const std::string& name) const;
     [[nodiscard]] std::expected<void, FileError> rename(const std::string& from,
@@ -162,7 +151,7 @@ class Directory {
   private:
     explicit Directory(int descriptor) : descriptor_(descriptor) {}
 
-    int descriptor_ = -1;
+    _helpers::Descriptor descriptor_;
 };
 
 }  // namespace vesk::files

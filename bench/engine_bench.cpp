@@ -23,13 +23,11 @@
 
 #include "bench_support.hpp"
 #include "digest/sha256.hpp"
-#include "engine/_helpers/evaluation.hpp"
+#include "engine/main.hpp"
 #include "json/main.hpp"
 #include "models/evaluate_request.hpp"
 
 namespace {
-
-namespace evaluation = vesk::engine::_helpers::evaluation;
 
 using vesk::bench::peak_rss_kib;
 using vesk::bench::read_file;
@@ -176,7 +174,7 @@ int main(int argc, char** argv) {
     // No response is kept across rounds (it would count in the peak): the faults are counted on
     // one more evaluation after the peak was taken.
     const auto evaluate = [&]() {
-        auto response = evaluation::evaluate_json(text);
+        auto response = vesk::engine::evaluate_json(text);
         if (!response) {
             std::fprintf(stderr, "%s\n", response.error().c_str());
             return false;
@@ -205,7 +203,7 @@ int main(int argc, char** argv) {
         std::string(mode).c_str(), request_bytes / 1e6, sql_bytes / 1e6, models, best,
         sql_bytes / 1e6 / best, models / best, peak_mb);
     if (mode != "baseline") {
-        auto response = evaluation::evaluate_json(text);
+        auto response = vesk::engine::evaluate_json(text);
         const double count = response ? fault_count(*response) : -1;
         std::printf(", %.0f faults (%.1f per model)", count, models > 0 ? count / models : 0.0);
     }

@@ -16,9 +16,8 @@
 #include "bench_support.hpp"
 #include "models/evaluate_request.hpp"
 #include "models/model.hpp"
-#include "rules/_helpers/catalogue.hpp"
-#include "rules/_helpers/evaluation/evaluate_model.hpp"
 #include "rules/_helpers/evaluation/query_facts.hpp"
+#include "rules/main.hpp"
 #include "rules/models.hpp"
 #include "sql/main.hpp"
 
@@ -95,7 +94,7 @@ void report(const char* name, const std::string& sql,
     std::size_t faults = 0;
     const double checked = best_of(3, [&] {
         auto result =
-            evaluation::evaluate_model(model, request.config, literal, request, {}, false);
+            vesk::rules::evaluate_model(model, request.config, literal, request, {}, false);
         faults = result ? result->size() : 0;
     });
     std::printf(
@@ -107,7 +106,7 @@ void report(const char* name, const std::string& sql,
 }  // namespace
 
 int main() {
-    const std::vector<vesk::models::RuleMetadata> rules = vesk::rules::_helpers::catalogue();
+    const std::vector<vesk::models::RuleMetadata> rules = vesk::rules::catalogue();
     report("20,000 CASE arms", case_model(20'000), rules);
     report("100,000-term chain", chain_model(100'000), rules);
     return 0;

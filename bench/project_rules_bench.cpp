@@ -20,7 +20,6 @@
 
 #include "bench_support.hpp"
 #include "models/evaluate_request.hpp"
-#include "rules/_helpers/catalogue.hpp"
 #include "rules/main.hpp"
 
 namespace {
@@ -136,8 +135,8 @@ void run(const char* name, const models::EvaluateRequest& request,
 }  // namespace
 
 int main() {
-    const std::vector<models::RuleMetadata> rules = rules::_helpers::catalogue();
-    rules::_helpers::Selection selection;
+    const std::vector<models::RuleMetadata> rules = rules::catalogue();
+    rules::Selection selection;
     for (const models::RuleMetadata& rule : rules) {
         if (rule.project_wide) {
             selection.push_back(&rule);

@@ -16,8 +16,8 @@
 
 #include "bench_support.hpp"
 #include "models/evaluate_request.hpp"
-#include "rules/_helpers/catalogue.hpp"
 #include "rules/_helpers/sql_test_policy/evaluate_project.hpp"
+#include "rules/main.hpp"
 
 namespace {
 
@@ -139,8 +139,8 @@ models::EvaluateRequest build_request() {
 
 int main() {
     const models::EvaluateRequest request = build_request();
-    const std::vector<models::RuleMetadata> rules = rules::_helpers::catalogue();
-    rules::_helpers::Selection selection;
+    const std::vector<models::RuleMetadata> rules = rules::catalogue();
+    rules::Selection selection;
     for (const models::RuleMetadata& rule : rules) {
         if (rule.code.starts_with("VTRVT")) {
             selection.push_back(&rule);

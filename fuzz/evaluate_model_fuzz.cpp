@@ -9,8 +9,7 @@
 #include "models/configuration/config.hpp"
 #include "models/evaluate_request.hpp"
 #include "models/model.hpp"
-#include "rules/_helpers/catalogue.hpp"
-#include "rules/_helpers/evaluation/evaluate_model.hpp"
+#include "rules/main.hpp"
 #include "rules/models.hpp"
 
 namespace {
@@ -18,9 +17,9 @@ namespace {
 constexpr std::string_view path = "models/x.sql";
 
 const vesk::rules::SelectedRuleMap& every_built_in_rule() {
-    static const std::vector<vesk::models::RuleMetadata> rules = vesk::rules::_helpers::catalogue();
+    static const std::vector<vesk::models::RuleMetadata> rules = vesk::rules::catalogue();
     static const vesk::rules::SelectedRuleMap selected = [] {
-        vesk::rules::_helpers::Selection selection;
+        vesk::rules::Selection selection;
         for (const vesk::models::RuleMetadata& rule : rules) {
             selection.push_back(&rule);
         }
@@ -37,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.query_sql.assign(reinterpret_cast<const char*>(data), size);
     const vesk::models::VeskConfig config;
     const vesk::models::EvaluateRequest request;
-    const auto faults = vesk::rules::_helpers::evaluation::evaluate_model(
-        model, config, every_built_in_rule(), request, {}, false);
+    const auto faults =
+        vesk::rules::evaluate_model(model, config, every_built_in_rule(), request, {}, false);
     if (!faults) {
         if (!faults.error().starts_with("could not parse models/x.sql for vesk: ")) {
             __builtin_trap();

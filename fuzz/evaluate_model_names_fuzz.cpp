@@ -13,8 +13,7 @@
 #include "models/configuration/config.hpp"
 #include "models/evaluate_request.hpp"
 #include "models/model.hpp"
-#include "rules/_helpers/catalogue.hpp"
-#include "rules/_helpers/evaluation/evaluate_model.hpp"
+#include "rules/main.hpp"
 #include "rules/models.hpp"
 
 using namespace vesk;
@@ -35,8 +34,8 @@ struct Rules {
         }
         selected = rules::selected_rule_map(selection);
     }
-    std::vector<models::RuleMetadata> all = rules::_helpers::catalogue();
-    rules::_helpers::Selection selection;
+    std::vector<models::RuleMetadata> all = rules::catalogue();
+    rules::Selection selection;
     rules::SelectedRuleMap selected;
 };
 
@@ -69,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config.retired_source_tokens = {{"crm", "salesforce"}};
 
     const models::EvaluateRequest request;
-    const auto faults = rules::_helpers::evaluation::evaluate_model(model, config, rules.selected,
-                                                                    request, {}, false);
+    const auto faults = rules::evaluate_model(model, config, rules.selected, request, {}, false);
     if (!faults) {
         if (!faults.error().starts_with("could not parse " + model.relative_path + " for vesk: ")) {
             __builtin_trap();

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "models/evaluate_request.hpp"
-#include "rules/_helpers/catalogue.hpp"
 #include "rules/_helpers/domain_layout/evaluate_project.hpp"
+#include "rules/main.hpp"
 #include "text/fill.hpp"
 #include "text/quoted.hpp"
 
@@ -501,8 +501,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const Input input = read_input(std::string_view(reinterpret_cast<const char*>(data), size));
-    static const std::vector<vesk::models::RuleMetadata> rules = vesk::rules::_helpers::catalogue();
-    vesk::rules::_helpers::Selection selection;
+    static const std::vector<vesk::models::RuleMetadata> rules = vesk::rules::catalogue();
+    vesk::rules::Selection selection;
     for (const auto& rule : rules) {
         if (input.on.count(rule.code)) {
             selection.push_back(&rule);

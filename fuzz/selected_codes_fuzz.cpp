@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "json/main.hpp"
-#include "rules/_helpers/catalogue.hpp"
+#include "rules/main.hpp"
 
 namespace {
 
@@ -78,10 +78,10 @@ std::string structured_request(std::string_view data) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if (auto answer = vesk::rules::_helpers::selected_codes_json(bytes)) {
+    if (auto answer = vesk::rules::selected_codes_json(bytes)) {
         check_answer(*answer);
     }
-    if (auto answer = vesk::rules::_helpers::selected_codes_json(structured_request(bytes))) {
+    if (auto answer = vesk::rules::selected_codes_json(structured_request(bytes))) {
         check_answer(*answer);
     }
     return 0;

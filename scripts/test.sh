@@ -15,6 +15,9 @@ echo "== C++ formatting (clang-format-14)"
 find src tests fuzz bench -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) -print0 |
     xargs -0 --no-run-if-empty clang-format-14 --dry-run --Werror
 
+echo "== Layout (no component includes another component's _helpers/ headers)"
+bash scripts/check_layout.sh
+
 echo "== C++ unit tests (g++)"
 cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
       -DVESK_BUILD_TESTS=ON -DVESK_BUILD_MODULE=OFF >/dev/null

@@ -56,7 +56,7 @@ int register_functions(PyObject* module) {
 PyModuleDef module_definition = {
     PyModuleDef_HEAD_INIT,
     "_vesk_native",
-    nullptr,  // no module docstring
+    "",       // an empty documentation text, not an absent one
     0,        // no per-module state
     nullptr,  // functions are added by register_functions
     nullptr,

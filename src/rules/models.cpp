@@ -1,8 +1,8 @@
-#include "rules/models.hpp"
+#include "rules/main.hpp"
 
 namespace vesk::rules {
 
-SelectedRuleMap selected_rule_map(const _helpers::Selection& selection) {
+SelectedRuleMap selected_rule_map(const Selection& selection) {
     SelectedRuleMap selected;
     for (const models::RuleMetadata* rule : selection) {
         selected.emplace(rule->code, rule);

@@ -1,7 +1,8 @@
-// The records every rule shares while one request is evaluated: the selected rules by code, the
-// fault collector a check pushes into, and a threshold override made ready for matching.
+// The records every rule shares while one request is evaluated: the selection made from a rule
+// list, the selected rules by code, the fault collector a check pushes into, and a threshold
+// override made ready for matching.
 //
-//   SelectedRuleMap selected = selected_rule_map(*selection);
+//   SelectedRuleMap selected = selected_rule_map(*selection);  // rules/main.hpp
 //   FaultCollector faults;
 //   if (auto rule = selected.find("VTRVS001"); rule != selected.end()) { faults.push(...); }
 //   std::vector<models::Fault> list = std::move(faults).take();
@@ -17,16 +18,15 @@
 #include "glob/main.hpp"
 #include "models/fault.hpp"
 #include "models/rule_metadata.hpp"
-#include "rules/_helpers/catalogue.hpp"
 
 namespace vesk::rules {
+
+// Read-only references into a rule list, in the list's (code) order; valid while it lives.
+using Selection = std::vector<const models::RuleMetadata*>;
 
 // The selected rules by code, in byte order; a check is selected when its code is a key. The
 // metadata lives in the call's rule list and outlives the map.
 using SelectedRuleMap = std::map<std::string, const models::RuleMetadata*, std::less<>>;
-
-// One entry per selected rule.
-[[nodiscard]] SelectedRuleMap selected_rule_map(const _helpers::Selection& selection);
 
 // The faults of one evaluation in the order they were pushed: nothing is sorted and two equal
 // faults stay two faults.

@@ -21,8 +21,8 @@ def test_public_names_are_the_functions_in_offer_order_then_api_version():
     assert public == [name for name, _ in REGISTERED_FUNCTIONS] + ["API_VERSION"]
 
 
-def test_module_has_no_docstring():
-    assert _vesk_native.__doc__ is None
+def test_module_documentation_is_empty_not_absent():
+    assert _vesk_native.__doc__ == ""
 
 
 def test_functions_document_only_their_text_signature():

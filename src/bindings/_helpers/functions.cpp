@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "configuration/main.hpp"
-#include "engine/_helpers/evaluation.hpp"
-#include "rules/_helpers/catalogue.hpp"
+#include "engine/main.hpp"
+#include "rules/main.hpp"
 #include "text/fill.hpp"
 #include "tolvi_policy/lifecycle/main/render_owned_skill.hpp"
 #include "tolvi_policy/lifecycle/main/skill_freshness.hpp"
@@ -157,7 +157,7 @@ PyObject* evaluate_json(PyObject* /*module*/, PyObject* const* args, Py_ssize_t 
             return nullptr;
         }
         // The interpreter lock stays held for the whole evaluation, custom host included.
-        return host_result(engine::_helpers::evaluation::evaluate_json(*(*texts)[0]));
+        return host_result(engine::evaluate_json(*(*texts)[0]));
     });
 }
 
@@ -174,7 +174,7 @@ PyObject* load_config_json(PyObject*, PyObject* const* args, Py_ssize_t nargs,
 }
 
 PyObject* catalogue_json(PyObject* /*module*/, PyObject* /*unused*/) noexcept {
-    return guarded([] { return host_result(rules::_helpers::catalogue_json()); });
+    return guarded([] { return host_result(rules::catalogue_json()); });
 }
 
 PyObject* selected_codes_json(PyObject* /*module*/, PyObject* const* args, Py_ssize_t nargs,
@@ -185,7 +185,7 @@ PyObject* selected_codes_json(PyObject* /*module*/, PyObject* const* args, Py_ss
         if (!texts) {
             return nullptr;
         }
-        return host_result(rules::_helpers::selected_codes_json(*(*texts)[0]));
+        return host_result(rules::selected_codes_json(*(*texts)[0]));
     });
 }
 

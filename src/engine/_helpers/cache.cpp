@@ -4,9 +4,9 @@
 
 #include "files/main.hpp"
 #include "json/main.hpp"
-#include "tolvi_policy/lifecycle/_helpers/cache.hpp"
-#include "tolvi_policy/lifecycle/_helpers/canonical.hpp"
 #include "tolvi_policy/lifecycle/cache_models.hpp"
+#include "tolvi_policy/lifecycle/main/cache_naming.hpp"
+#include "tolvi_policy/lifecycle/main/canonical_json.hpp"
 
 namespace vesk::engine::_helpers::cache {
 namespace {
@@ -23,14 +23,14 @@ std::string failure(std::string_view prefix, const std::filesystem::path& path,
         return std::string(prefix) + refused.display();
     }
     const std::error_code code(error.number, std::system_category());
-    return std::string(prefix) + lifecycle::_helpers::cache_error(path, code).display();
+    return std::string(prefix) + lifecycle::cache_error(path, code).display();
 }
 
 }  // namespace
 
 std::expected<std::optional<std::vector<models::Fault>>, std::string> Cache::get(
     std::string_view key, std::string_view identity) const {
-    const std::filesystem::path path = lifecycle::_helpers::cache_path(root_, key);
+    const std::filesystem::path path = lifecycle::cache_path(root_, key);
     auto file = files::InputFile::open(path.string());
     if (!file) {
         if (file.error().missing()) {
@@ -80,12 +80,12 @@ std::expected<void, std::string> Cache::put(std::string_view key, std::string_vi
             return opened;
         }
     }
-    const std::filesystem::path path = lifecycle::_helpers::cache_path(root_, key);
-    const std::string bytes = lifecycle::_helpers::canonical_json(Envelope{
+    const std::filesystem::path path = lifecycle::cache_path(root_, key);
+    const std::string bytes = lifecycle::canonical_json(Envelope{
         1, std::string(identity), std::vector<models::Fault>(faults.begin(), faults.end())});
 
     // The files are named inside the open root; the full paths are for the messages.
-    const std::filesystem::path temporary = lifecycle::_helpers::temporary_cache_path(path);
+    const std::filesystem::path temporary = lifecycle::temporary_cache_path(path);
     const std::string name = path.filename().string();
     const std::string temporary_name = temporary.filename().string();
     auto written = folder_->write_file(temporary_name, bytes);

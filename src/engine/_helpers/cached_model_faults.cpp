@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "engine/_helpers/evaluation.hpp"
-#include "rules/_helpers/evaluation/first_model.hpp"
+#include "rules/main.hpp"
 
 namespace vesk::engine::_helpers::evaluation {
 
@@ -14,13 +14,13 @@ std::vector<models::Fault> cached_model_faults(std::vector<models::Fault> cached
                                                const models::VeskConfig& config,
                                                const rules::SelectedRuleMap& selected,
                                                const models::EvaluateRequest& request) {
-    using rules::_helpers::evaluation::first_model_codes;
+    using rules::first_model_codes;
     std::erase_if(cached, [](const models::Fault& fault) {
         return std::ranges::find(first_model_codes, fault.code) != first_model_codes.end();
     });
     if (position == 0) {
         rules::FaultCollector collector;
-        rules::_helpers::evaluation::first_model_checks(request, config, selected, collector);
+        rules::first_model_checks(request, config, selected, collector);
         std::ranges::move(std::move(collector).take(), std::back_inserter(cached));
     }
     return cached;

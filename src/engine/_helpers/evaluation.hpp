@@ -1,8 +1,8 @@
-// The request engine: the evaluation road that turns one request text into the response text,
+// The request engine's machinery: the evaluation road behind `evaluate_json` (engine/main.hpp),
 // and the steps it runs besides the rules: the custom-rule run, the project fingerprint, the
 // per-model cache identity, and the exceptions and ignores step that ends every evaluation.
 //
-//   auto response = evaluate_json(request_text);  // the response text, or one message
+//   auto response = evaluate_request(std::move(request));  // the response text, or one message
 //   auto faults = suppress_faults(request, selection, std::move(collected));
 #pragma once
 
@@ -19,7 +19,6 @@
 #include "models/fault.hpp"
 #include "models/model.hpp"
 #include "models/rule_metadata.hpp"
-#include "rules/_helpers/catalogue.hpp"
 #include "rules/models.hpp"
 #include "tolvi_policy/lifecycle/custom_host_models.hpp"
 #include "tolvi_policy/lifecycle/errors.hpp"
@@ -52,7 +51,7 @@ namespace vesk::engine::_helpers::evaluation {
 // faults left, sorted by path, line, column, code, message and remediation. Only an exception
 // of a selected rule can be stale. Every fault is converted before the library looks at any.
 [[nodiscard]] std::expected<std::vector<models::Fault>, std::string> suppress_faults(
-    const models::EvaluateRequest& request, const rules::_helpers::Selection& selection,
+    const models::EvaluateRequest& request, const rules::Selection& selection,
     std::vector<models::Fault> faults);
 
 // Every rule exception must name an existing regular file (links followed) under the project
@@ -122,11 +121,9 @@ namespace vesk::engine::_helpers::evaluation {
 [[nodiscard]] std::expected<void, std::string> validate_suppression_codes(
     const models::VeskConfig& config, const std::vector<models::RuleMetadata>& catalogue);
 
-// Steps after reading: version, configuration, selection, rules, cache and suppression.
+// The road after the request text is read: version, configuration, selection, rules, cache and
+// suppression.
 [[nodiscard]] std::expected<std::string, std::string> evaluate_request(
     models::EvaluateRequest request);
-
-// One request text in, the response text (compact JSON) or one message out.
-[[nodiscard]] std::expected<std::string, std::string> evaluate_json(std::string_view request_json);
 
 }  // namespace vesk::engine::_helpers::evaluation

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/_helpers/evaluation.hpp"
-#include "rules/_helpers/catalogue_table.hpp"
+#include "rules/main.hpp"
 #include "tolvi_policy/lifecycle/main/evaluate_batch.hpp"
 
 namespace vesk::engine::_helpers::evaluation {
@@ -15,8 +15,8 @@ std::expected<std::string, std::string> model_cache_identity(
     batch.schema_version = 1;
     batch.identity = lifecycle::RuntimeIdentity{
         "vantorel-vesk", "vantorel-vesk-model-v1",
-        std::string(rules::_helpers::builtin_implementation_fingerprint),
-        std::string(ruleset_fingerprint), project_fingerprint.value_or("model-local")};
+        std::string(rules::builtin_implementation_fingerprint), std::string(ruleset_fingerprint),
+        project_fingerprint.value_or("model-local")};
     batch.inputs.push_back(lifecycle::AnalysisInput<models::Model>{
         model.relative_path, "compiled-model-v1", std::cref(model)});
     auto plan = lifecycle::evaluate_batch(batch, {});

@@ -1,4 +1,4 @@
-// The evaluation road: one request text in, the response text or one message out. Every step
+// The evaluation road: one request in, the response text or one message out. Every step
 // runs in a fixed order and the first failure ends the call with that step's message; cache
 // files already written stay on disk.
 #include <algorithm>
@@ -17,10 +17,6 @@
 #include "engine/_helpers/evaluation.hpp"
 #include "models/evaluate_request.hpp"
 #include "models/evaluate_response.hpp"
-#include "rules/_helpers/catalogue.hpp"
-#include "rules/_helpers/catalogue_table.hpp"
-#include "rules/_helpers/evaluation/evaluate_model.hpp"
-#include "rules/_helpers/thresholds.hpp"
 #include "rules/main.hpp"
 #include "rules/models.hpp"
 #include "text/fill.hpp"
@@ -30,13 +26,13 @@ namespace {
 
 using Faults = std::vector<models::Fault>;
 
-bool holds_project_facts(const rules::_helpers::Selection& selection) {
+bool holds_project_facts(const rules::Selection& selection) {
     return std::ranges::any_of(selection, [](const models::RuleMetadata* rule) {
         return rule->project_wide || rule->custom || rule->code.starts_with("VTRVX");
     });
 }
 
-bool cache_is_on(const models::CacheConfig& cache, const rules::_helpers::Selection& selection) {
+bool cache_is_on(const models::CacheConfig& cache, const rules::Selection& selection) {
     const bool any_custom = std::ranges::any_of(
         selection, [](const models::RuleMetadata* rule) { return rule->custom; });
     return cache.enabled && (!any_custom || cache.require_cacheable);
@@ -69,7 +65,7 @@ std::vector<const models::Model*> model_order(const std::vector<models::Model>& 
 }
 
 std::expected<std::optional<std::string>, std::string> project_fingerprint(
-    const models::EvaluateRequest& request, const rules::_helpers::Selection& selection) {
+    const models::EvaluateRequest& request, const rules::Selection& selection) {
     if (!holds_project_facts(selection)) {
         return std::nullopt;
     }
@@ -125,20 +121,19 @@ std::expected<void, std::string> validate_suppression_codes(
 }
 
 std::expected<std::string, std::string> evaluate_request(models::EvaluateRequest request) {
-    if (request.version != rules::_helpers::supported_request_version) {
+    if (request.version != rules::supported_request_version) {
         return std::unexpected(text::fill("unsupported vesk native API version {}; expected {}",
-                                          request.version,
-                                          rules::_helpers::supported_request_version));
+                                          request.version, rules::supported_request_version));
     }
     const models::VeskConfig& config = request.config;
     if (auto valid = configuration::validate(config); !valid) {
         return std::unexpected(std::move(valid.error()));
     }
-    auto catalogue = rules::_helpers::with_custom(request.custom_rules);
+    auto catalogue = rules::with_custom(request.custom_rules);
     if (!catalogue) {
         return std::unexpected(std::move(catalogue.error()));
     }
-    auto selection = rules::_helpers::select(*catalogue, config.select, config.ignore);
+    auto selection = rules::select(*catalogue, config.select, config.ignore);
     if (!selection) {
         return std::unexpected(std::move(selection.error()));
     }
@@ -154,7 +149,7 @@ std::expected<std::string, std::string> evaluate_request(models::EvaluateRequest
     if (!custom_faults) {
         return std::unexpected(std::move(custom_faults.error()));
     }
-    auto overrides = rules::_helpers::resolve_threshold_overrides(config.threshold_overrides);
+    auto overrides = rules::resolve_threshold_overrides(config.threshold_overrides);
     if (!overrides) {
         return std::unexpected(std::move(overrides.error()));
     }
@@ -208,8 +203,8 @@ std::expected<std::string, std::string> evaluate_request(models::EvaluateRequest
                 continue;
             }
         }
-        auto evaluated = rules::_helpers::evaluation::evaluate_model(
-            model, config, selected, request, *overrides, position == 0);
+        auto evaluated =
+            rules::evaluate_model(model, config, selected, request, *overrides, position == 0);
         if (!evaluated) {
             return std::unexpected(std::move(evaluated.error()));
         }
@@ -234,14 +229,6 @@ std::expected<std::string, std::string> evaluate_request(models::EvaluateRequest
     response.faults = std::move(*suppressed);
     response.evaluated_models = request.models.size();
     return models::write_evaluate_response(response);
-}
-
-std::expected<std::string, std::string> evaluate_json(std::string_view request_json) {
-    auto request = models::read_evaluate_request(request_json);
-    if (!request) {
-        return std::unexpected(text::fill("invalid vesk request: {}", request.error()));
-    }
-    return evaluate_request(std::move(*request));
 }
 
 }  // namespace vesk::engine::_helpers::evaluation

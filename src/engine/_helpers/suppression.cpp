@@ -7,7 +7,7 @@
 
 #include "engine/_helpers/evaluation.hpp"
 #include "files/main.hpp"
-#include "rules/_helpers/catalogue_table.hpp"
+#include "rules/main.hpp"
 #include "text/fill.hpp"
 #include "tolvi_policy/lifecycle/main/apply_suppressions.hpp"
 #include "tolvi_policy/policy/types.hpp"
@@ -78,7 +78,7 @@ std::string lifecycle_error(const lifecycle::LifecycleError& error) {
 }
 
 std::expected<std::vector<models::Fault>, std::string> suppress_faults(
-    const models::EvaluateRequest& request, const rules::_helpers::Selection& selection,
+    const models::EvaluateRequest& request, const rules::Selection& selection,
     std::vector<models::Fault> faults) {
     std::vector<lifecycle::Finding> findings;
     findings.reserve(faults.size());
@@ -110,7 +110,7 @@ std::expected<std::vector<models::Fault>, std::string> suppress_faults(
     }
 
     const auto grammar = tolvi_policy::policy::ProductRuleCodeGrammar::create(
-        rules::_helpers::builtin_namespace, rules::_helpers::custom_namespace);
+        rules::builtin_namespace, rules::custom_namespace);
     if (!grammar) {
         return std::unexpected(grammar.error());
     }

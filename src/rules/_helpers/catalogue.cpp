@@ -9,11 +9,17 @@
 #include "models/catalogue_response.hpp"
 #include "models/resolve_rules_request.hpp"
 #include "rules/_helpers/catalogue_table.hpp"
+#include "rules/main.hpp"
 #include "text/fill.hpp"
 #include "tolvi_policy/policy/main/resolve_policy.hpp"
 #include "tolvi_policy/policy/types.hpp"
 
-namespace vesk::rules::_helpers {
+namespace vesk::rules {
+
+using _helpers::catalogue_rows;
+using _helpers::CatalogueRow;
+using _helpers::custom_rule_coverage_code;
+using _helpers::policy_error;
 
 std::vector<models::RuleMetadata> catalogue() {
     std::vector<models::RuleMetadata> rules;
@@ -146,7 +152,7 @@ std::expected<Selection, std::string> select(const std::vector<models::RuleMetad
                    std::vector<std::string>(ignore_entries.begin(), ignore_entries.end()));
 }
 
-std::string policy_error(const PolicyError& error) {
+std::string _helpers::policy_error(const PolicyError& error) {
     if (const auto* invalid = error.get_if<PolicyError::InvalidSelector>()) {
         return text::fill("malformed vesk rule selector: {}", invalid->selector);
     }
@@ -189,4 +195,4 @@ std::expected<std::string, std::string> selected_codes_json(std::string_view req
     return out;
 }
 
-}  // namespace vesk::rules::_helpers
+}  // namespace vesk::rules

@@ -10,18 +10,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "rules/main.hpp"
+
 namespace vesk::rules::_helpers {
-
-// The version text of the built-in rules' implementation; it also names the runtime of every
-// model's cache identity, so bumping it invalidates cached results.
-inline constexpr std::string_view builtin_implementation_fingerprint = "0.78.0";
-
-// The only request version that rule selection (and evaluation) accepts.
-inline constexpr std::uint32_t supported_request_version = 1;
-
-// Built-in and custom rule-code namespaces.
-inline constexpr std::string_view builtin_namespace = "VTRV";
-inline constexpr std::string_view custom_namespace = "XVTRV";
 
 // The coverage rule that selection adds by itself whenever a custom rule is selected.
 inline constexpr std::string_view custom_rule_coverage_code = "VTRVX201";

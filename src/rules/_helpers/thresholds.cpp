@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "glob/main.hpp"
+#include "rules/main.hpp"
 
-namespace vesk::rules::_helpers {
+namespace vesk::rules {
 
-std::uint32_t configured_threshold(const models::VeskConfig& config, models::ThresholdName name) {
+std::uint32_t _helpers::configured_threshold(const models::VeskConfig& config,
+                                             models::ThresholdName name) {
     const auto found = config.thresholds.find(std::string(models::to_text(name)));
     return found == config.thresholds.end() ? models::threshold_default(name) : found->second;
 }
@@ -26,9 +28,10 @@ std::expected<std::vector<ResolvedThresholdOverride>, std::string> resolve_thres
     return resolved;
 }
 
-std::uint32_t model_threshold(const models::VeskConfig& config,
-                              std::span<const ResolvedThresholdOverride> overrides,
-                              models::ThresholdName name, std::string_view relative_path) {
+std::uint32_t _helpers::model_threshold(const models::VeskConfig& config,
+                                        std::span<const ResolvedThresholdOverride> overrides,
+                                        models::ThresholdName name,
+                                        std::string_view relative_path) {
     const std::string key(models::to_text(name));
     std::uint32_t required = configured_threshold(config, name);
     for (const ResolvedThresholdOverride& entry : overrides) {
@@ -41,4 +44,4 @@ std::uint32_t model_threshold(const models::VeskConfig& config,
     return required;
 }
 
-}  // namespace vesk::rules::_helpers
+}  // namespace vesk::rules

@@ -3,17 +3,14 @@
 // the threshold overrides whose paths match the model may replace that value.
 //
 //   std::uint32_t depth = configured_threshold(config, models::ThresholdName::max_subdomain_depth);
-//   auto overrides = resolve_threshold_overrides(config.threshold_overrides);  // once per request
+//   auto overrides = resolve_threshold_overrides(config.threshold_overrides);  // rules/main.hpp
 //   std::uint32_t tests = model_threshold(config, *overrides, ThresholdName::min_tests_per_model,
 //                                         model.relative_path);
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <span>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "models/configuration/config.hpp"
 #include "models/configuration/thresholds.hpp"
@@ -23,12 +20,6 @@ namespace vesk::rules::_helpers {
 
 [[nodiscard]] std::uint32_t configured_threshold(const models::VeskConfig& config,
                                                  models::ThresholdName name);
-
-// Compiles each override's paths, in order, with the default glob options into one set and
-// copies its thresholds. The first pattern that does not compile ends the call with the glob
-// matcher's own message. An override without paths matches no model.
-[[nodiscard]] std::expected<std::vector<ResolvedThresholdOverride>, std::string>
-resolve_threshold_overrides(std::span<const models::ThresholdOverride> overrides);
 
 // The configured value of `name`, replaced in turn by every override that names it and whose
 // paths match `relative_path`: the last such override wins.

@@ -2,7 +2,7 @@
 // computed under, so that a reader can tell a stale file from a hit. On disk it is the canonical
 // JSON of the envelope; reading it back is strict.
 //
-//   std::string file_text = _helpers::canonical_json(CacheEnvelope<Faults>{1, identity, faults});
+//   std::string file_text = canonical_json(CacheEnvelope<Faults>{1, identity, faults});
 //   auto envelope = vesk::json::read<CacheEnvelope<Faults>>(file_text);  // any failure: a miss
 #pragma once
 

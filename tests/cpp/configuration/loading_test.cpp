@@ -6,18 +6,21 @@
 
 #include "configuration/main.hpp"
 #include "json/main.hpp"
-#include "project_fixture.hpp"
+#include "support/temporary_directory.hpp"
 
 namespace vesk::configuration {
 namespace {
 
-using testing::ProjectDir;
+using test_support::TemporaryDirectory;
+
+// The project file inside a project directory.
+constexpr std::string_view project_file = "vantorel_project.toml";
 
 const std::string default_json = json::write_compact(models::VeskConfig{});
 
-std::string load(const ProjectDir& project, std::string_view content) {
-    project.write(content);
-    const auto loaded = load_config_json(project.path());
+std::string load(const TemporaryDirectory& project, std::string_view content) {
+    project.write(project_file, content);
+    const auto loaded = load_config_json(project.string());
     return loaded ? *loaded : "error: " + loaded.error();
 }
 
@@ -79,14 +82,14 @@ TEST(LoadConfigJson, FileContents) {
          "[vesk]\nrule_ignores = [[[\"VTRVS0001\"], [\"gen/**\"], \"generated\"]]\n",
          "error: malformed vesk rule selector: VTRVS0001"},
     };
-    ProjectDir project;
+    TemporaryDirectory project;
     for (const auto& c : cases) {
         EXPECT_EQ(load(project, c.content), c.expected) << c.name;
     }
 }
 
 TEST(LoadConfigJson, FullConfiguration) {
-    ProjectDir project;
+    TemporaryDirectory project;
     const std::string content = R"(
 [project]
 name = "shop"
@@ -159,31 +162,31 @@ require_cacheable = true
 }
 
 TEST(LoadConfigJson, FileFailuresUseTheLoadFrame) {
-    ProjectDir project;
-    const std::string frame = "could not load vesk config from " + project.file() + ": ";
+    TemporaryDirectory project;
+    const std::string frame = "could not load vesk config from " + project / project_file + ": ";
 
-    auto missing = load_config_json(project.path());
+    auto missing = load_config_json(project.string());
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error(), frame + "No such file or directory (os error 2)");
 
     // A trailing separator is not doubled.
-    auto trailing = load_config_json(project.path() + "/");
+    auto trailing = load_config_json(project.string() + "/");
     ASSERT_FALSE(trailing.has_value());
     EXPECT_EQ(trailing.error(), missing.error());
 
-    std::filesystem::create_directory(project.file());
-    auto directory = load_config_json(project.path());
+    std::filesystem::create_directory(project / project_file);
+    auto directory = load_config_json(project.string());
     ASSERT_FALSE(directory.has_value());
     EXPECT_EQ(directory.error(), frame + "Is a directory (os error 21)");
-    std::filesystem::remove(project.file());
+    std::filesystem::remove(project / project_file);
 
-    project.write("[vesk]\nselect = [\"\xff\"]\n");
-    auto not_utf8 = load_config_json(project.path());
+    project.write(project_file, "[vesk]\nselect = [\"\xff\"]\n");
+    auto not_utf8 = load_config_json(project.string());
     ASSERT_FALSE(not_utf8.has_value());
     EXPECT_EQ(not_utf8.error(), frame + "stream did not contain valid UTF-8");
 
-    project.write("[vesk]\nselect = [\"VTRV\"\n");
-    auto parse_error = load_config_json(project.path());
+    project.write(project_file, "[vesk]\nselect = [\"VTRV\"\n");
+    auto parse_error = load_config_json(project.string());
     ASSERT_FALSE(parse_error.has_value());
     EXPECT_TRUE(parse_error.error().starts_with(frame + "TOML parse error at line 2, column 18\n"
                                                         "  |\n2 | select = [\"VTRV\"\n"
@@ -192,18 +195,18 @@ TEST(LoadConfigJson, FileFailuresUseTheLoadFrame) {
 
     // An endless device in the file's place is refused once the file passes its size limit.
     if (std::filesystem::exists("/dev/zero")) {
-        std::filesystem::remove(project.file());
-        std::filesystem::create_symlink("/dev/zero", project.file());
-        auto endless = load_config_json(project.path());
+        std::filesystem::remove(project / project_file);
+        std::filesystem::create_symlink("/dev/zero", project / project_file);
+        auto endless = load_config_json(project.string());
         ASSERT_FALSE(endless.has_value());
         EXPECT_EQ(endless.error(), frame + "File too large (os error 27)");
-        std::filesystem::remove(project.file());
+        std::filesystem::remove(project / project_file);
     }
 
     if (::geteuid() != 0) {  // the superuser reads whatever the mode says
-        project.write("[vesk]\n");
-        std::filesystem::permissions(project.file(), std::filesystem::perms::none);
-        auto unreadable = load_config_json(project.path());
+        project.write(project_file, "[vesk]\n");
+        std::filesystem::permissions(project / project_file, std::filesystem::perms::none);
+        auto unreadable = load_config_json(project.string());
         ASSERT_FALSE(unreadable.has_value());
         EXPECT_EQ(unreadable.error(), frame + "Permission denied (os error 13)");
     }
@@ -212,9 +215,9 @@ TEST(LoadConfigJson, FileFailuresUseTheLoadFrame) {
 TEST(LoadConfigJson, OddProjectDirectories) {
     using namespace std::string_literals;
     // A NUL byte would cut the path short if it reached the system.
-    ProjectDir project;
-    project.write("[vesk]\n");
-    const std::string with_nul = project.path() + "\0/elsewhere"s;
+    TemporaryDirectory project;
+    project.write(project_file, "[vesk]\n");
+    const std::string with_nul = project.string() + "\0/elsewhere"s;
     auto nul = load_config_json(with_nul);
     ASSERT_FALSE(nul.has_value());
     EXPECT_EQ(nul.error(), "could not load vesk config from " + with_nul +
@@ -223,7 +226,7 @@ TEST(LoadConfigJson, OddProjectDirectories) {
 
     // An empty directory names the file in the working directory.
     const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(project.path());
+    std::filesystem::current_path(project.string());
     auto here = load_config_json("");
     std::filesystem::current_path(previous);
     ASSERT_TRUE(here.has_value()) << here.error();

@@ -10,11 +10,14 @@
 
 #include "configuration/main.hpp"
 #include "json/main.hpp"
-#include "project_fixture.hpp"
 #include "support/read_file.hpp"
+#include "support/temporary_directory.hpp"
 
 namespace vesk::configuration {
 namespace {
+
+// The project file inside a project directory.
+constexpr std::string_view project_file = "vantorel_project.toml";
 
 // Where the parser we use (in its TOML 1.1 mode) accepts more than TOML 1.1.0 (it rejects
 // nothing that TOML 1.1.0 allows):
@@ -32,8 +35,8 @@ TEST(TomlConformance, VersionOnePointOneDocuments) {
         GTEST_SKIP() << "the TOML conformance suite is not present under " << root;
     }
     const std::string default_json = json::write_compact(models::VeskConfig{});
-    testing::ProjectDir project;
-    const std::string frame = "could not load vesk config from " + project.file() + ": ";
+    test_support::TemporaryDirectory project;
+    const std::string frame = "could not load vesk config from " + project / project_file + ": ";
 
     std::istringstream list(test_support::read_file(root / "files-toml-1.1.0"));
     std::size_t valid = 0;
@@ -42,8 +45,8 @@ TEST(TomlConformance, VersionOnePointOneDocuments) {
         if (!name.ends_with(".toml")) {
             continue;
         }
-        project.write(test_support::read_file(root / name));
-        const auto loaded = load_config_json(project.path());
+        project.write(project_file, test_support::read_file(root / name));
+        const auto loaded = load_config_json(project.string());
         if (name.starts_with("valid/")) {
             ++valid;
             ASSERT_TRUE(loaded.has_value()) << name << "\n" << loaded.error();
@@ -61,10 +64,10 @@ TEST(TomlConformance, VersionOnePointOneDocuments) {
 }
 
 TEST(TomlConformance, ExtensionsBeyondVersionOnePointOne) {
-    testing::ProjectDir project;
+    test_support::TemporaryDirectory project;
     for (std::string_view document : {"x = 0x1p3\n", "a+b = 1\n", "\xce\xbc = 1\n"}) {
-        project.write(document);
-        EXPECT_TRUE(load_config_json(project.path()).has_value()) << document;
+        project.write(project_file, document);
+        EXPECT_TRUE(load_config_json(project.string()).has_value()) << document;
     }
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/_helpers/evaluation.hpp"
-#include "rules/_helpers/catalogue.hpp"
+#include "rules/main.hpp"
 
 namespace vesk::engine::_helpers::evaluation {
 namespace {
@@ -36,7 +36,7 @@ models::EvaluateRequest request_with_duplicate_enums() {
 }
 
 TEST(CachedModelFaults, DropsFirstModelFaultsAndRunsThemAfreshAtPositionZero) {
-    const auto catalogue = rules::_helpers::catalogue();
+    const auto catalogue = rules::catalogue();
     rules::SelectedRuleMap selected;
     for (const models::RuleMetadata& rule : catalogue) {
         selected.emplace(rule.code, &rule);

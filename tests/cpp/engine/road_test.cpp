@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/_helpers/evaluation.hpp"
+#include "engine/main.hpp"
 #include "json/main.hpp"
 #include "models/evaluate_response.hpp"
 #include "support/temporary_directory.hpp"

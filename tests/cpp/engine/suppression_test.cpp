@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/_helpers/evaluation.hpp"
-#include "rules/_helpers/catalogue.hpp"
+#include "rules/main.hpp"
 #include "support/temporary_directory.hpp"
 
 namespace vesk::engine::_helpers::evaluation {
@@ -43,8 +43,8 @@ struct SuppressCase {
 };
 
 Outcome run(const SuppressCase& c) {
-    static const std::vector<models::RuleMetadata> rules = rules::_helpers::catalogue();
-    rules::_helpers::Selection selection;
+    static const std::vector<models::RuleMetadata> rules = rules::catalogue();
+    rules::Selection selection;
     for (const models::RuleMetadata& rule : rules) {
         if (std::ranges::find(c.selected, rule.code) != c.selected.end()) {
             selection.push_back(&rule);

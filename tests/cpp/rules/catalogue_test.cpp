@@ -7,7 +7,7 @@
 #include <string>
 
 #include "json/main.hpp"
-#include "rules/_helpers/catalogue.hpp"
+#include "rules/main.hpp"
 #include "support/read_file.hpp"
 
 namespace vesk::rules::_helpers {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "rules/_helpers/catalogue.hpp"
 #include "rules/main.hpp"
 
 namespace vesk::rules {
@@ -24,9 +23,9 @@ models::CustomRule custom_rule(std::string code, std::string message) {
 
 std::string fingerprint_of(const std::vector<models::CustomRule>& custom,
                            const models::VeskConfig& config) {
-    auto rules = _helpers::with_custom(custom);
+    auto rules = with_custom(custom);
     EXPECT_TRUE(rules.has_value()) << rules.error();
-    auto selection = _helpers::select(*rules, config.select, config.ignore);
+    auto selection = select(*rules, config.select, config.ignore);
     EXPECT_TRUE(selection.has_value()) << selection.error();
     auto result = fingerprint(*selection, config);
     EXPECT_TRUE(result.has_value());

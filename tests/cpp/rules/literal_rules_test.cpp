@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/_helpers/evaluation/evaluate_model.hpp"
+#include "rules/main.hpp"
 #include "support/rule_selection.hpp"
 #include "support/small_stack.hpp"
 

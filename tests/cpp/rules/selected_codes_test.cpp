@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/_helpers/catalogue.hpp"
+#include "rules/main.hpp"
 
 namespace vesk::rules::_helpers {
 namespace {

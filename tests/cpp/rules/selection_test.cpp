@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rules/_helpers/catalogue.hpp"
+#include "rules/main.hpp"
 
 namespace vesk::rules::_helpers {
 namespace {

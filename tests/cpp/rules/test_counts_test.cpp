@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "json/main.hpp"
-#include "rules/_helpers/evaluation/evaluate_model.hpp"
 #include "rules/_helpers/thresholds.hpp"
+#include "rules/main.hpp"
 #include "support/rule_selection.hpp"
 
 namespace vesk::rules::_helpers::evaluation {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "rules/_helpers/thresholds.hpp"
+#include "rules/main.hpp"
 
 namespace vesk::rules::_helpers {
 namespace {

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -24,7 +23,7 @@
 #include "models/fault.hpp"
 #include "models/model.hpp"
 #include "models/rule_metadata.hpp"
-#include "rules/_helpers/evaluation/evaluate_model.hpp"
+#include "rules/main.hpp"
 #include "rules/models.hpp"
 #include "support/rule_selection.hpp"
 
@@ -41,21 +40,10 @@ struct ExpectedFault {
 // The 44 built-in rules, of which the given codes are selected.
 class BuiltinRules {
   public:
-    explicit BuiltinRules(const std::vector<std::string>& codes) {
-        for (const std::string& code : codes) {
-            const models::RuleMetadata* rule = find(code);
-            if (rule == nullptr) {
-                ADD_FAILURE() << "not a built-in code: " << code;
-                continue;
-            }
-            selection_.push_back(rule);
-        }
-        std::ranges::sort(selection_, {}, &models::RuleMetadata::code);
-    }
+    explicit BuiltinRules(const std::vector<std::string>& codes)
+        : selected_(builtin_.select_known(codes)) {}
 
-    [[nodiscard]] rules::SelectedRuleMap selected() const {
-        return rules::selected_rule_map(selection_);
-    }
+    [[nodiscard]] rules::SelectedRuleMap selected() const { return selected_; }
 
     // The faults the expectations describe, anchored at `path`; an expected code that is not
     // built in fails the test.
@@ -63,7 +51,7 @@ class BuiltinRules {
         const std::string& path, const std::vector<ExpectedFault>& expected) const {
         std::vector<models::Fault> faults;
         for (const ExpectedFault& e : expected) {
-            const models::RuleMetadata* rule = find(e.code);
+            const models::RuleMetadata* rule = builtin_.find(e.code);
             if (rule == nullptr) {
                 ADD_FAILURE() << "not a built-in code: " << e.code;
             }
@@ -74,12 +62,8 @@ class BuiltinRules {
     }
 
   private:
-    [[nodiscard]] const models::RuleMetadata* find(std::string_view code) const {
-        return builtin_.find(code);
-    }
-
     RuleSelection builtin_;
-    rules::_helpers::Selection selection_;
+    rules::SelectedRuleMap selected_;
 };
 
 // One model evaluated with an empty request and no threshold overrides, leaving out the
@@ -88,7 +72,7 @@ inline std::expected<std::vector<models::Fault>, std::string> evaluate_alone(
     const models::Model& model, const models::VeskConfig& config,
     const rules::SelectedRuleMap& selected) {
     const models::EvaluateRequest request;
-    return rules::_helpers::evaluation::evaluate_model(model, config, selected, request, {}, false);
+    return rules::evaluate_model(model, config, selected, request, {}, false);
 }
 
 // Faults as compact JSON, or the failure's message after "error: ", for readable mismatches.

@@ -2,8 +2,11 @@
 //
 //   RuleSelection rules;
 //   SelectedRuleMap selected = rules.select({"VTRVH001", "VTRVH002"});
+//   SelectedRuleMap fixture = rules.select_known(c.select);  // fails the test on a stray code
 //   const models::RuleMetadata* rule = rules.find(code);  // null when not built in
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <stdexcept>
@@ -12,13 +15,13 @@
 #include <vector>
 
 #include "models/rule_metadata.hpp"
-#include "rules/_helpers/catalogue.hpp"
+#include "rules/main.hpp"
 #include "rules/models.hpp"
 
 namespace vesk::test_support {
 
 struct RuleSelection {
-    std::vector<models::RuleMetadata> rules = rules::_helpers::catalogue();
+    std::vector<models::RuleMetadata> rules = rules::catalogue();
 
     // The given built-in codes; a code outside the catalogue is left out.
     [[nodiscard]] rules::SelectedRuleMap select(
@@ -28,6 +31,21 @@ struct RuleSelection {
 
     [[nodiscard]] rules::SelectedRuleMap select(const std::vector<std::string>& codes) const {
         return select_range(codes);
+    }
+
+    // The given codes of a fixture, each of which must be a built-in code selected once: a code
+    // outside the catalogue or given twice fails the test.
+    [[nodiscard]] rules::SelectedRuleMap select_known(const std::vector<std::string>& codes) const {
+        rules::SelectedRuleMap selected;
+        for (const std::string& code : codes) {
+            const models::RuleMetadata* rule = find(code);
+            if (rule == nullptr) {
+                ADD_FAILURE() << "not a built-in code: " << code;
+            } else if (!selected.emplace(rule->code, rule).second) {
+                ADD_FAILURE() << "a code selected twice: " << code;
+            }
+        }
+        return selected;
     }
 
     [[nodiscard]] rules::SelectedRuleMap select_all() const {

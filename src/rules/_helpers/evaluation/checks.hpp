@@ -63,9 +63,7 @@ void minimum_tests(Context& context);   // step 22: VTRVX002
 [[nodiscard]] bool is_passthrough(Context& context);
 
 // first_model.cpp
-// Step 23, for the first model of the engine's order only: VTRVH101, VTRVH201, VTRVX201. It
-// reads no parse tree, so the engine can also call it on its own.
-void first_model_checks(const models::EvaluateRequest& request, const models::VeskConfig& config,
-                        const SelectedRuleMap& selected, FaultCollector& collector);
+// Step 23, for the first model of the engine's order only: `first_model_checks` (VTRVH101,
+// VTRVH201, VTRVX201), declared in rules/main.hpp because the engine also calls it on its own.
 
 }  // namespace vesk::rules::_helpers::evaluation

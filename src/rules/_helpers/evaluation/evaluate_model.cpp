@@ -1,12 +1,11 @@
 // The evaluation frame and the one table that orders the per-model checks.
-#include "rules/_helpers/evaluation/evaluate_model.hpp"
-
 #include <array>
 #include <utility>
 
 #include "rules/_helpers/evaluation/checks.hpp"
 #include "rules/_helpers/evaluation/context.hpp"
 #include "rules/_helpers/evaluation/query_facts.hpp"
+#include "rules/main.hpp"
 #include "sql/main.hpp"
 #include "text/fill.hpp"
 
@@ -62,6 +61,11 @@ std::string parse_failure(const models::Model& model, std::string_view detail) {
 }
 
 }  // namespace
+}  // namespace vesk::rules::_helpers::evaluation
+
+namespace vesk::rules {
+
+namespace evaluation = _helpers::evaluation;
 
 std::expected<std::vector<models::Fault>, std::string> evaluate_model(
     const models::Model& model, const models::VeskConfig& config, const SelectedRuleMap& selected,
@@ -69,21 +73,22 @@ std::expected<std::vector<models::Fault>, std::string> evaluate_model(
     std::span<const ResolvedThresholdOverride> threshold_overrides, bool first_model) {
     auto parsed = sql::parse_sql(model.query_sql);
     if (!parsed) {
-        return std::unexpected(parse_failure(model, parsed.error().message));
+        return std::unexpected(evaluation::parse_failure(model, parsed.error().message));
     }
     if (parsed->statements().size() != 1) {
-        return std::unexpected(parse_failure(model, "expected one statement"));
+        return std::unexpected(evaluation::parse_failure(model, "expected one statement"));
     }
     const auto* query = sql::node_cast<sql::Query>(parsed->statements()[0]);
     if (query == nullptr) {
-        return std::unexpected(parse_failure(model, "expected a query"));
+        return std::unexpected(evaluation::parse_failure(model, "expected a query"));
     }
 
-    const ModelClassification classification = classify_model(*query, model.query_sql);
+    const evaluation::ModelClassification classification =
+        evaluation::classify_model(*query, model.query_sql);
     FaultCollector collector;
-    Context context(model, config, selected, request, threshold_overrides, first_model, *query,
-                    classification, collector);
-    for (const Step step : steps) {
+    evaluation::Context context(model, config, selected, request, threshold_overrides, first_model,
+                                *query, classification, collector);
+    for (const evaluation::Step step : evaluation::steps) {
         if (auto done = step(context); !done) {
             return std::unexpected(std::move(done.error()));
         }
@@ -91,4 +96,4 @@ std::expected<std::vector<models::Fault>, std::string> evaluate_model(
     return std::move(collector).take();
 }
 
-}  // namespace vesk::rules::_helpers::evaluation
+}  // namespace vesk::rules

@@ -1,14 +1,11 @@
-// The project-level checks that run once per request, inside the evaluation of the first model:
-// duplicate enum domains, the folder of public declarations, and the test cases of selected
-// custom rules. They read only the request, its configuration and the selection, never a
-// model, so the engine can run them on their own when the first model's faults come from the
-// cache, and drop these codes from cached faults of a model that is no longer first.
+// The project-level checks that `first_model_checks` (rules/main.hpp) runs once per request,
+// inside the evaluation of the first model: duplicate enum domains, the folder of public
+// declarations, and the test cases of selected custom rules. They read only the request, its
+// configuration and the selection, never a model.
 //
-//   first_model_checks(request, request.config, selected, collector);
-//   auto code = std::ranges::find(first_model_codes, fault.code);  // end() unless project-level
+//   duplicate_enums(request, *rule, collector);
 #pragma once
 
-#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,14 +17,6 @@
 #include "rules/models.hpp"
 
 namespace vesk::rules::_helpers::evaluation {
-
-// The codes that only `first_model_checks` produces, in the order it runs them.
-inline constexpr std::array<std::string_view, 3> first_model_codes{"VTRVH101", "VTRVH201",
-                                                                   "VTRVX201"};
-
-// VTRVH101, VTRVH201 and VTRVX201, in this order, each only when selected.
-void first_model_checks(const models::EvaluateRequest& request, const models::VeskConfig& config,
-                        const SelectedRuleMap& selected, FaultCollector& collector);
 
 // VTRVH101: a public or model enum whose members equal an earlier declaration's.
 void duplicate_enums(const models::EvaluateRequest& request, const models::RuleMetadata& rule,

@@ -13,7 +13,6 @@ machine disturbs both alike; each figure is the best of --repeat processes.
 The budget of peak memory is twice the request plus 50 MB.
 """
 import argparse
-import json
 import pathlib
 import re
 import shutil
@@ -25,6 +24,15 @@ REPORT = re.compile(
     r"request (?P<request>[\d.]+) MB, SQL (?P<sql>[\d.]+) MB, .*?: (?P<seconds>[\d.]+) s, "
     r"(?P<rate>[\d.]+) MB/s of SQL, .*?peak RSS (?P<peak>[\d.]+) MB(?:, (?P<faults>\d+) faults "
     r"\((?P<per_model>[\d.]+) per model\))?")
+
+
+GIVEN = """
+import json, pathlib, sys
+folder = pathlib.Path(sys.argv[1])
+request = json.loads((folder / "request.json").read_text())
+request["project_fingerprint"] = "bench-project-1"
+(folder / "request-given.json").write_text(json.dumps(request))
+"""
 
 
 def run(binary, request, mode, rounds):
@@ -47,9 +55,9 @@ def generate(out, models, kind):
     command = [sys.executable, str(pathlib.Path(__file__).with_name("gen_project.py")),
                str(folder), "--models", str(models)]
     subprocess.run(command + (["--fault-heavy"] if kind == "heavy" else []), check=True)
-    request = json.loads((folder / "request.json").read_text())
-    request["project_fingerprint"] = "bench-project-1"
-    (folder / "request-given.json").write_text(json.dumps(request))
+    # In a process of its own: a benchmark started from this one would inherit its peak memory
+    # (Linux carries the parent's peak resident size across fork and exec).
+    subprocess.run([sys.executable, "-c", GIVEN, str(folder)], check=True)
     return folder
 
 

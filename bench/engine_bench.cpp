@@ -32,6 +32,7 @@ namespace {
 using vesk::bench::peak_rss_kib;
 using vesk::bench::read_file;
 using vesk::bench::seconds_since;
+using vesk::bench::thread_cpu_milliseconds;
 
 bool is_policy_file(const std::filesystem::path& path) {
     const std::string extension = path.extension().string();
@@ -185,23 +186,26 @@ int main(int argc, char** argv) {
         return 1;
     }
     double best = 1e300;
+    double best_cpu = 1e300;
     for (int round = 0; round < rounds; ++round) {
         if (mode == "cold") {
             std::filesystem::remove_all(cache);
         }
+        const double cpu_start = thread_cpu_milliseconds();
         const auto start = std::chrono::steady_clock::now();
         const bool ok = mode == "baseline" ? baseline_round(text) : evaluate();
         if (!ok) {
             return 1;
         }
         best = std::min(best, seconds_since(start));
+        best_cpu = std::min(best_cpu, (thread_cpu_milliseconds() - cpu_start) / 1e3);
     }
     const double peak_mb = static_cast<double>(peak_rss_kib()) / 1024.0;
     std::printf(
         "%-8s request %.1f MB, SQL %.1f MB, %.0f models: %.3f s, %.1f MB/s of SQL, "
-        "%.0f models/s, peak RSS %.1f MB",
+        "%.0f models/s, cpu %.3f s, peak RSS %.1f MB",
         std::string(mode).c_str(), request_bytes / 1e6, sql_bytes / 1e6, models, best,
-        sql_bytes / 1e6 / best, models / best, peak_mb);
+        sql_bytes / 1e6 / best, models / best, best_cpu, peak_mb);
     if (mode != "baseline") {
         auto response = vesk::engine::evaluate_json(text);
         const double count = response ? fault_count(*response) : -1;

@@ -5,10 +5,11 @@ For each model count and each project kind (plain, fault-heavy), the project is 
 (gen_project.py) and evaluated with the project walked for its fingerprint and with a given one,
 in every mode: cold, warm, off (cache switched off) and baseline. With --against, a second
 engine_bench binary runs beside the first, the two alternating run by run so that a noisy
-machine disturbs both alike; each figure is the best of --repeat processes.
+machine disturbs both alike; each figure is the best of --repeat processes. With --clock cpu
+the rates are of the thread's CPU time, which a busy machine inflates far less than wall time.
 
     python3 bench/engine_report.py --engine-bench BIN [--against BIN] [--out DIR]
-        [--repeat N] [--rounds N] [--projects plain,heavy] [models ...]
+        [--repeat N] [--rounds N] [--projects plain,heavy] [--clock wall|cpu] [models ...]
 
 The budget of peak memory is twice the request plus 50 MB.
 """
@@ -22,7 +23,7 @@ import sys
 MODES = ["cold", "warm", "off", "baseline"]
 REPORT = re.compile(
     r"request (?P<request>[\d.]+) MB, SQL (?P<sql>[\d.]+) MB, .*?: (?P<seconds>[\d.]+) s, "
-    r"(?P<rate>[\d.]+) MB/s of SQL, .*?peak RSS (?P<peak>[\d.]+) MB(?:, (?P<faults>\d+) faults "
+    r"(?P<rate>[\d.]+) MB/s of SQL, .*?cpu (?P<cpu>[\d.]+) s, peak RSS (?P<peak>[\d.]+) MB(?:, (?P<faults>\d+) faults "
     r"\((?P<per_model>[\d.]+) per model\))?")
 
 
@@ -35,13 +36,17 @@ request["project_fingerprint"] = "bench-project-1"
 """
 
 
-def run(binary, request, mode, rounds):
+def run(binary, request, mode, rounds, clock):
     line = subprocess.run([binary, str(request), "--mode", mode, "--rounds", str(rounds)],
                           check=True, capture_output=True, text=True).stdout.strip()
     match = REPORT.search(line)
     if not match:
         sys.exit(f"cannot read the report of {binary}: {line}")
-    return {key: float(value) for key, value in match.groupdict().items() if value is not None}
+    figures = {key: float(value) for key, value in match.groupdict().items() if value is not None}
+    if clock == "cpu":
+        figures["seconds"] = figures["cpu"]
+        figures["rate"] = figures["sql"] / max(figures["cpu"], 1e-9)
+    return figures
 
 
 def best(runs):
@@ -77,6 +82,7 @@ def main():
     parser.add_argument("--repeat", type=int)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--projects", default="plain,heavy")
+    parser.add_argument("--clock", choices=["wall", "cpu"], default="wall")
     parser.add_argument("models", nargs="*", type=int, default=[2000, 20000])
     args = parser.parse_args()
     binaries = [args.engine_bench] + ([args.against] if args.against else [])
@@ -84,7 +90,7 @@ def main():
     out = pathlib.Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
 
-    print(f"best of {repeat} processes of best of {args.rounds} rounds; columns: "
+    print(f"best of {repeat} processes of best of {args.rounds} rounds, {args.clock} clock; columns: "
           + ", ".join(["this tree"] + (["against", "change"] if args.against else [])))
     for models in args.models:
         for kind in args.projects.split(","):
@@ -96,7 +102,8 @@ def main():
                     runs = [[] for _ in binaries]
                     for _ in range(repeat):
                         for index, binary in enumerate(binaries):
-                            runs[index].append(run(binary, folder / request, mode, args.rounds))
+                            runs[index].append(run(binary, folder / request, mode, args.rounds,
+                                                      args.clock))
                     results[mode] = [best(r) for r in runs]
                 first = results["cold"][0]
                 budget = 2 * first["request"] + 50

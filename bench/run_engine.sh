@@ -4,7 +4,8 @@
 # below), with the project walked for its fingerprint and with a given one; one mode per process.
 #
 #   bash bench/run_engine.sh [--against ENGINE_BENCH | --against-commit COMMIT]
-#                            [--repeat N] [--rounds N] [--projects plain,heavy] [models ...]
+#                            [--repeat N] [--rounds N] [--projects plain,heavy] [--clock wall|cpu]
+#                            [models ...]
 #
 # --against runs a second engine_bench binary beside this tree's, interleaved run by run, and
 # prints both figures and the change. --against-commit builds that binary from COMMIT's sources
@@ -22,7 +23,7 @@ while (($#)); do
     case "$1" in
         --against) against=$(realpath "$2"); shift 2 ;;
         --against-commit) against_commit="$2"; shift 2 ;;
-        --repeat | --rounds | --projects) forwarded+=("$1" "$2"); shift 2 ;;
+        --repeat | --rounds | --projects | --clock) forwarded+=("$1" "$2"); shift 2 ;;
         *) forwarded+=("$1"); shift ;;
     esac
 done

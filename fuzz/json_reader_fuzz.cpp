@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the generic and the typed reader. Whatever reads must write and read
-// back to the same value; whatever fails must fail with a positioned message.
+// back to the same value, and a record's canonical text must be that of its JSON value; whatever
+// fails must fail with a positioned message. Every way of finding the bytes that a string must
+// escape finds the same byte in the input.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -8,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json/_helpers/escape_scan.hpp"
 #include "json/main.hpp"
 
 namespace {
@@ -77,10 +80,21 @@ void check_message(const std::string& message) {
     }
 }
 
+void check_escape_scans(std::string_view text) {
+    for (std::size_t from = 0; from <= text.size() && from < 48; ++from) {
+        const std::size_t expected = json::_helpers::find_escape_bytes(text, from);
+        if (json::_helpers::find_escape_words(text, from) != expected ||
+            json::_helpers::find_escape(text, from) != expected) {
+            __builtin_trap();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    check_escape_scans(text);
 
     if (auto value = json::read_value(text)) {
         const std::string compact = json::write_compact(*value);
@@ -99,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto batch = json::read<Batch>(text)) {
         const std::string compact = json::write_compact(*batch);
         auto again = json::read<Batch>(compact);
-        if (!again || json::write_compact(*again) != compact) {
+        if (!again || json::write_compact(*again) != compact ||
+            json::write_canonical(*batch) != json::write_canonical(json::to_value(*batch))) {
             __builtin_trap();
         }
     } else {

@@ -55,8 +55,9 @@ class InputFile {
     [[nodiscard]] std::expected<FileStatus, FileError> status() const;
 
     // The rest of the file, through this one descriptor: a rename of another file onto the
-    // path meanwhile does not change what is read.
-    [[nodiscard]] std::expected<std::string, FileError> read_rest();
+    // path meanwhile does not change what is read. More than `max_bytes` fails with EFBIG,
+    // "File too large", as soon as a read passes the limit, so no more is ever held.
+    [[nodiscard]] std::expected<std::string, FileError> read_rest(std::size_t max_bytes);
 
   private:
     explicit InputFile(int descriptor) : descriptor_(descriptor) {}

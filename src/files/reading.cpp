@@ -36,10 +36,12 @@ std::expected<FileStatus, FileError> InputFile::status() const {
     return _helpers::file_status(result);
 }
 
-std::expected<std::string, FileError> InputFile::read_rest() {
+std::expected<std::string, FileError> InputFile::read_rest(std::size_t max_bytes) {
     std::string content;
     const auto buffer = std::make_unique_for_overwrite<char[]>(chunk_bytes);
     for (;;) {
+        // Whole chunks only, since some pseudo files refuse reads of other sizes; the chunk that
+        // passes the limit is never kept.
         const auto got = read(std::span<char>(buffer.get(), chunk_bytes));
         if (!got) {
             return std::unexpected(got.error());
@@ -47,28 +49,19 @@ std::expected<std::string, FileError> InputFile::read_rest() {
         if (*got == 0) {
             return content;
         }
+        if (*got > max_bytes - content.size()) {
+            return std::unexpected(FileError{EFBIG});
+        }
         content.append(buffer.get(), *got);
     }
 }
 
 std::expected<std::string, FileError> read_to_end(const std::string& path, std::size_t max_bytes) {
-    std::string content;
-    bool too_large = false;
-    auto read = read_chunks(path, [&](std::string_view chunk) {
-        if (chunk.size() > max_bytes - content.size()) {
-            too_large = true;
-            return false;
-        }
-        content.append(chunk);
-        return true;
-    });
-    if (!read) {
-        return std::unexpected(read.error());
+    auto file = InputFile::open(path);
+    if (!file) {
+        return std::unexpected(file.error());
     }
-    if (too_large) {
-        return std::unexpected(FileError{EFBIG});
-    }
-    return content;
+    return file->read_rest(max_bytes);
 }
 
 }  // namespace vesk::files

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "json/canonical.hpp"
 #include "json/codec.hpp"
 #include "json/enum.hpp"
 #include "json/errors.hpp"

@@ -52,7 +52,8 @@ using NodeList = std::span<const Node* const>;
 // ---------------------------------------------------------------------------------------------
 // Names
 
-enum class QuoteStyle : std::uint8_t { None, Double, Backtick };
+// Bracket is T-SQL's [name], read only where brackets cannot be arrays (see main.hpp).
+enum class QuoteStyle : std::uint8_t { None, Double, Backtick, Bracket };
 
 // One name as written: the text without its quotes (a doubled quote inside stands for one), the
 // quotes it was written with, and where it starts (at its opening quote when quoted).
@@ -152,6 +153,8 @@ enum class BinaryOperator : std::uint8_t {
     RegexIMatch,     // ~* (case-insensitive)
     NotRegexMatch,   // !~
     NotRegexIMatch,  // !~*
+    Div,             // DIV, integer division
+    Mod,             // MOD, the keyword spelling of %
 };
 
 // The operator as rendered: "=", "<>", "AND", "||", ...
@@ -176,25 +179,31 @@ struct IsTest : Node {
     const Node* other = nullptr;  // DISTINCT FROM only
 };
 
+// expr [NOT] BETWEEN [SYMMETRIC] low AND high
 struct Between : Node {
     static constexpr NodeKind node_kind = NodeKind::Between;
     const Node* expr = nullptr;
     bool negated = false;
+    bool symmetric = false;
     const Node* low = nullptr;
     const Node* high = nullptr;
 };
 
+// expr [GLOBAL] [NOT] IN (item, ...); GLOBAL is ClickHouse's, for distributed tables.
 struct InList : Node {
     static constexpr NodeKind node_kind = NodeKind::InList;
     const Node* expr = nullptr;
     bool negated = false;
+    bool global = false;
     NodeList items;
 };
 
+// expr [GLOBAL] [NOT] IN (query)
 struct InSubquery : Node {
     static constexpr NodeKind node_kind = NodeKind::InSubquery;
     const Node* expr = nullptr;
     bool negated = false;
+    bool global = false;
     const Query* query = nullptr;
 };
 
@@ -443,6 +452,37 @@ struct AtTimeZone : Node {
 struct GroupingSets : Node {
     static constexpr NodeKind node_kind = NodeKind::GroupingSets;
     NodeList sets;
+};
+
+// condition ? then_result : else_result, starting where the condition starts.
+struct Ternary : Node {
+    static constexpr NodeKind node_kind = NodeKind::Ternary;
+    const Node* condition = nullptr;
+    const Node* then_result = nullptr;
+    const Node* else_result = nullptr;
+};
+
+// OVERLAY(expr PLACING replacement FROM start [FOR length]); the comma form is a Function.
+struct Overlay : Node {
+    static constexpr NodeKind node_kind = NodeKind::Overlay;
+    const Node* expr = nullptr;
+    const Node* replacement = nullptr;
+    const Node* start = nullptr;
+    const Node* length = nullptr;
+};
+
+// One field of a struct literal: its key as written ('a' with its quotes, or a name), which is
+// not an expression, and its value.
+struct StructField {
+    std::string_view key;
+    Position position;  // the key's
+    const Node* value = nullptr;
+};
+
+// {'a': 1, 'b': x}
+struct StructLiteral : Node {
+    static constexpr NodeKind node_kind = NodeKind::StructLiteral;
+    std::span<const StructField> fields;
 };
 
 // ---------------------------------------------------------------------------------------------

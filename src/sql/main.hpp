@@ -45,6 +45,14 @@ class ParsedSql {
 
 // Statements separated by ";" (a trailing ";" is fine; empty text or only comments gives none).
 // Each is a Query or an OtherStatement.
+//
+// T-SQL's bracket-quoted names ([dbo].[orders], [order id], t.[name]) are read without ever
+// changing the meaning of a text that parses otherwise: "[" opens an array literal or a
+// subscript, as in the other dialects, and only when the text does not parse that way and holds
+// a "[" is it read a second time, with every "[...]" a quoted name wherever a name may stand.
+// That reading goes statement by statement: a statement that parses on its own with brackets as
+// arrays keeps that reading, and only the others take theirs as names. When the second reading
+// fails too, the first one's message stands.
 [[nodiscard]] std::expected<ParsedSql, ParseError> parse_sql(std::string_view text);
 
 // Any node (a statement, query, body, relation or expression) as SQL text in one canonical form:

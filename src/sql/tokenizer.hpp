@@ -66,7 +66,18 @@ struct Token {
 // hexadecimal or 0b binary, kept as written. A letter, digit or '_' directly after it makes the
 // whole word an "invalid number literal" (100L, 1e5x, 0x1G), never a number and an alias. A '.'
 // directly after a name (not a reserved word), ')' or ']' is a dot even before a digit, so t.1 is
-// t, '.', 1, while THEN.5 is THEN, .5.
-[[nodiscard]] std::expected<std::vector<Token>, ParseError> tokenize(std::string_view text);
+// t, '.', 1, while THEN.5 is THEN, .5; directly after such a dot a number has no fraction
+// (t.1.2 is t, '.', 1, '.', 2), but one that starts with its own '.' keeps it (x..5 is x, '.', .5).
+//
+// Brackets: by default "[" and "]" are tokens of their own, for array literals and subscripts.
+// With Brackets::Names every "[...]" is one BracketIdentifier instead, the name of T-SQL
+// ([order id], "]]" inside standing for "]"), and no "[" token is made; a name that holds a
+// quote, "$", "[", "--", "/*", "//" or a line break fails, since read the first way those would
+// reach past its "]". parse_sql reads a text the second way only when it does not parse the
+// first way (see main.hpp).
+enum class Brackets : std::uint8_t { Arrays, Names };
+
+[[nodiscard]] std::expected<std::vector<Token>, ParseError> tokenize(
+    std::string_view text, Brackets brackets = Brackets::Arrays);
 
 }  // namespace vesk::sql

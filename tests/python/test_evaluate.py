@@ -47,8 +47,13 @@ def test_failures_are_value_errors_with_the_engines_message(text, message):
 
 
 def test_example_project_reports_seeded_faults_then_serves_them_from_the_cache(tmp_path):
+    # Without the cache that `scripts/run_example.sh` leaves in the checkout, so that the first
+    # run here evaluates every model.
+    source = EXAMPLES / "sample_project"
     project = tmp_path / "sample_project"
-    shutil.copytree(EXAMPLES / "sample_project", project)
+    shutil.copytree(
+        source, project,
+        ignore=lambda folder, names: ["target"] if pathlib.Path(folder) == source else [])
     run = subprocess.run([sys.executable, str(EXAMPLES / "sample_project.py"), str(project)],
                          check=True, capture_output=True, text=True)
     lines = run.stdout.splitlines()

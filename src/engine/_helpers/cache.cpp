@@ -1,5 +1,7 @@
 #include "engine/_helpers/cache.hpp"
 
+#include <cerrno>
+#include <cstddef>
 #include <system_error>
 
 #include "files/main.hpp"
@@ -38,17 +40,30 @@ std::expected<std::optional<std::vector<models::Fault>>, std::string> Cache::get
         }
         return std::unexpected(failure("could not read vesk cache: ", path, file.error()));
     }
+    // The largest entry read; a bigger one is a miss like any other, replaced by the next put.
+    // An entry holds one model's faults, each a few hundred bytes (catalogue texts, the model's
+    // path, a position), so 64 MiB is some 200,000 faults of one model: four times the custom
+    // host's whole output for a project, and more than the per-model rules report short of a
+    // model with hundreds of thousands of offending columns or literals, which would merely be
+    // evaluated again each time. Without a bound a hole-filled file, or a link to an endless
+    // pseudo file, would be read into memory whole.
+    constexpr std::size_t max_entry_bytes = std::size_t{64} << 20U;
     // A FIFO or a device in the file's place is never read: the next put replaces it.
     auto kind = file->status();
     if (!kind) {
         return std::unexpected(failure("could not read vesk cache: ", path, kind.error()));
     }
-    if (kind->kind == files::FileKind::Other) {
+    if (kind->kind == files::FileKind::Other || kind->size > max_entry_bytes) {
         return std::nullopt;
     }
-    // One descriptor from open to the end, so a concurrent rename cannot tear what is read.
-    auto bytes = file->read_rest();
+    // One descriptor from open to the end, so a concurrent rename cannot tear what is read. A
+    // file that grows past the bound meanwhile, or claims a size it does not have, is given up
+    // at the first read past it.
+    auto bytes = file->read_rest(max_entry_bytes);
     if (!bytes) {
+        if (bytes.error().number == EFBIG) {
+            return std::nullopt;
+        }
         return std::unexpected(failure("could not read vesk cache: ", path, bytes.error()));
     }
     auto envelope = json::read<Envelope>(*bytes);
@@ -81,8 +96,9 @@ std::expected<void, std::string> Cache::put(std::string_view key, std::string_vi
         }
     }
     const std::filesystem::path path = lifecycle::cache_path(root_, key);
-    const std::string bytes = lifecycle::canonical_json(Envelope{
-        1, std::string(identity), std::vector<models::Fault>(faults.begin(), faults.end())});
+    // Written straight from the caller's faults, which the envelope only borrows.
+    const std::string bytes = lifecycle::canonical_json(
+        lifecycle::CacheEnvelope<std::span<const models::Fault>>{1, std::string(identity), faults});
 
     // The files are named inside the open root; the full paths are for the messages.
     const std::filesystem::path temporary = lifecycle::temporary_cache_path(path);

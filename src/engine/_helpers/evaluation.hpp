@@ -73,16 +73,33 @@ namespace vesk::engine::_helpers::evaluation {
 [[nodiscard]] std::string fingerprint_request_facts(std::string_view seed,
                                                     const models::EvaluateRequest& request);
 
-// The policy files below `project_dir` (names ending in .toml, .yaml, .yml, .sql or .py),
-// relative to it, in walk order: depth first in listing order, hidden entries included,
-// directories named "target" left out, directory links followed unless they lead back onto
-// the path walked down so far. Only regular files are kept, and names whose status cannot be
-// read, so that such a file fails when it is read.
-[[nodiscard]] std::expected<std::vector<std::string>, std::string> collect_policy_files(
+// A directory that the project walk reached again by another path: `relative`, after it had
+// walked it under the path `first`.
+struct DirectoryAlias {
+    std::string relative;
+    std::string first;
+
+    bool operator==(const DirectoryAlias&) const = default;
+};
+
+// What the project walk found, relative to the project directory, each list in walk order.
+struct ProjectWalk {
+    std::vector<std::string> files;
+    std::vector<DirectoryAlias> aliases;
+};
+
+// The policy files below `project_dir` (names ending in .toml, .yaml, .yml, .sql or .py):
+// depth first in name order, hidden entries included, directories named "target" left out,
+// directory links followed unless they lead back onto the path walked down so far. Each
+// directory is walked once, under the first path that reaches it; a later path to it is an
+// alias. Only regular files are kept, and names that lead nowhere, so that such a file fails
+// when it is read; an entry whose status fails otherwise fails the walk.
+[[nodiscard]] std::expected<ProjectWalk, std::string> collect_policy_files(
     std::string_view project_dir);
 
 // The seed is the SHA-256 of every policy file's relative path and bytes, in path order, where
-// "/" ranks below every other byte (so "a/b.sql" comes before "a.b.sql").
+// "/" ranks below every other byte (so "a/b.sql" comes before "a.b.sql"); an alias adds its
+// path, a NUL and the path its directory was walked under instead of the files below it.
 [[nodiscard]] std::expected<std::string, std::string> fingerprint_project(
     std::string_view project_dir, const models::EvaluateRequest& request);
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <utility>
 
 #include "digest/sha256.hpp"
@@ -54,8 +56,9 @@ std::unexpected<std::string> listing_failure(const files::ListingError& failure)
         text::fill("could not read vesk project directory: {}", failure.error.text()));
 }
 
-// One directory on the way down from the project directory: its entries, read whole before
-// the walk goes deeper, and its identity, so that a link leading back up is not followed.
+// One directory on the way down from the project directory: its entries, read whole and sorted
+// by name before the walk goes deeper, and its identity, so that a link leading back up is not
+// followed.
 struct Level {
     std::vector<files::DirectoryEntry> entries;
     std::size_t next = 0;
@@ -70,15 +73,29 @@ bool on_descent(const std::vector<Level>& descent, const files::FileStatus& dire
     });
 }
 
+// Sorted by name, the walk meets every path in path order, so the first path by which it
+// reaches a directory is the same whatever order the system lists entries in.
+std::expected<std::vector<files::DirectoryEntry>, files::ListingError> sorted_listing(
+    const std::string& path) {
+    auto listed = files::list_directory(path);
+    if (listed) {
+        std::ranges::sort(*listed, {}, &files::DirectoryEntry::name);
+    }
+    return listed;
+}
+
 // What the walk does with one entry.
 enum class Seen : std::uint8_t { Directory, PolicyCandidate, Skipped };
 
 // The entry's kind as the listing tells it; only a directory, a link or an entry of unknown
-// kind costs a status call. An entry whose status cannot be read is kept as a candidate, so a
-// dangling "x.sql" fails when it is read; FIFOs, sockets and devices are skipped, since reading
-// one could block or never end.
-Seen classify(const files::DirectoryEntry& entry, const std::string& path,
-              files::FileStatus& status_out) {
+// kind costs a status call. A name that leads nowhere (a dangling link) is kept as a candidate,
+// so a dangling "x.sql" fails when it is read; any other failure of the status call (a path
+// past the system's length limit, a loop of links) is the walk's failure, since the entry may
+// be a directory whose files would otherwise go unseen. FIFOs, sockets and devices are
+// skipped, since reading one could block or never end.
+std::expected<Seen, files::FileError> classify(const files::DirectoryEntry& entry,
+                                               const std::string& path,
+                                               files::FileStatus& status_out) {
     switch (entry.type) {
         case DT_REG:
             return Seen::PolicyCandidate;
@@ -87,7 +104,10 @@ Seen classify(const files::DirectoryEntry& entry, const std::string& path,
         case DT_UNKNOWN: {
             const auto found = files::status(path);
             if (!found) {
-                return Seen::PolicyCandidate;
+                if (found.error().missing() || found.error().number == ENOTDIR) {
+                    return Seen::PolicyCandidate;
+                }
+                return std::unexpected(found.error());
             }
             status_out = *found;
             switch (found->kind) {
@@ -127,10 +147,9 @@ std::string fingerprint_request_facts(std::string_view seed,
     return digest::to_hex(hash.finish());
 }
 
-std::expected<std::vector<std::string>, std::string> collect_policy_files(
-    std::string_view project_dir) {
+std::expected<ProjectWalk, std::string> collect_policy_files(std::string_view project_dir) {
     const std::string root(project_dir);
-    auto top = files::list_directory(root);
+    auto top = sorted_listing(root);
     if (!top) {
         return listing_failure(top.error());
     }
@@ -140,11 +159,15 @@ std::expected<std::vector<std::string>, std::string> collect_policy_files(
             text::fill("could not read vesk project directory: {}", root_status.error().text()));
     }
 
-    // Depth first in listing order, without recursion: the walk holds the levels it went down
-    // through, and no open directory.
+    // Depth first in name order, without recursion: the walk holds the levels it went down
+    // through, and no open directory. Each directory on disk is walked once, under the first
+    // path that reaches it; so links that branch and meet again cost what is on disk, not one
+    // walk per path.
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> walked;
+    walked.emplace(std::pair{root_status->device, root_status->inode}, std::string());
     std::vector<Level> descent;
     descent.push_back(Level{std::move(*top), 0, {}, root_status->device, root_status->inode});
-    std::vector<std::string> found;
+    ProjectWalk found;
     while (!descent.empty()) {
         Level& level = descent.back();
         if (level.next == level.entries.size()) {
@@ -162,12 +185,24 @@ std::expected<std::vector<std::string>, std::string> collect_policy_files(
         const std::string path = joined(project_dir, relative);
 
         files::FileStatus status;
-        switch (classify(entry, path, status)) {
+        const auto seen = classify(entry, path, status);
+        if (!seen) {
+            return std::unexpected(
+                text::fill("could not read vesk project entry: {}", seen.error().text()));
+        }
+        switch (*seen) {
             case Seen::Directory: {
-                if (on_descent(descent, status)) {
-                    continue;  // a link back onto the way down would walk the same tree forever
+                const auto [first, is_new] =
+                    walked.emplace(std::pair{status.device, status.inode}, relative);
+                if (!is_new) {
+                    // A link back onto the way down would walk the same tree forever; it adds
+                    // nothing. Any other directory met again is recorded under its new path.
+                    if (!on_descent(descent, status)) {
+                        found.aliases.push_back(DirectoryAlias{std::move(relative), first->second});
+                    }
+                    continue;
                 }
-                auto listed = files::list_directory(path);
+                auto listed = sorted_listing(path);
                 if (!listed) {
                     return listing_failure(listed.error());
                 }
@@ -178,7 +213,7 @@ std::expected<std::vector<std::string>, std::string> collect_policy_files(
             }
             case Seen::PolicyCandidate:
                 if (is_policy_file_name(entry.name)) {
-                    found.push_back(std::move(relative));
+                    found.files.push_back(std::move(relative));
                 }
                 break;
             case Seen::Skipped:
@@ -190,19 +225,38 @@ std::expected<std::vector<std::string>, std::string> collect_policy_files(
 
 std::expected<std::string, std::string> fingerprint_project(
     std::string_view project_dir, const models::EvaluateRequest& request) {
-    auto paths = collect_policy_files(project_dir);
-    if (!paths) {
-        return std::unexpected(std::move(paths.error()));
+    auto walk = collect_policy_files(project_dir);
+    if (!walk) {
+        return std::unexpected(std::move(walk.error()));
+    }
+    // Files and directories reached again, merged in path order; a path is one or the other.
+    struct Item {
+        std::string_view relative;
+        const DirectoryAlias* alias = nullptr;
+    };
+    std::vector<Item> items;
+    items.reserve(walk->files.size() + walk->aliases.size());
+    for (const std::string& relative : walk->files) {
+        items.push_back(Item{relative});
+    }
+    for (const DirectoryAlias& alias : walk->aliases) {
+        items.push_back(Item{alias.relative, &alias});
     }
     // The paths are unique, so an unstable sort gives the one order.
-    std::ranges::sort(*paths, before_in_path_order);
+    std::ranges::sort(items, before_in_path_order, &Item::relative);
 
     // One stream over every path and its bytes, with nothing between them; a file is held only
-    // one chunk at a time.
+    // one chunk at a time. A directory reached again adds its path, a NUL (which no path
+    // holds) and the path it was walked under, in place of the files below it.
     digest::Sha256 hash;
-    for (const std::string& relative : *paths) {
-        hash.update(text::decode_lossy(relative));
-        const std::string path = joined(project_dir, relative);
+    for (const Item& item : items) {
+        hash.update(text::decode_lossy(item.relative));
+        if (item.alias != nullptr) {
+            hash.update(std::string_view("\0", 1));
+            hash.update(text::decode_lossy(item.alias->first));
+            continue;
+        }
+        const std::string path = joined(project_dir, item.relative);
         auto read = files::read_chunks(path, [&](std::string_view chunk) {
             hash.update(chunk);
             return true;

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "json/_helpers/escape_scan.hpp"
 #include "json/errors.hpp"
 #include "text/utf8.hpp"
 
@@ -15,23 +16,7 @@ namespace vesk::json::_helpers {
 
 namespace {
 
-constexpr std::uint64_t ones = 0x0101010101010101ULL;
 constexpr std::uint64_t highs = 0x8080808080808080ULL;
-
-// Marks (in the high bit of each byte) the bytes of `w` that end a plain run: the quote, the
-// backslash and the control characters. A mark can be spurious only above a true one, so the
-// lowest mark is always exact.
-std::uint64_t stop_bytes(std::uint64_t w) {
-    const std::uint64_t quote = w ^ (ones * '"');
-    const std::uint64_t backslash = w ^ (ones * '\\');
-    const std::uint64_t marks =
-        ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | ((w - ones * 0x20) & ~w);
-    return marks & highs;
-}
-
-bool is_stop(unsigned char c) {
-    return c == '"' || c == '\\' || c < 0x20;
-}
 
 // Advances `p` to the next quote, backslash or control character (or `end`), noting whether a
 // byte with the high bit set was passed.
@@ -72,7 +57,7 @@ void skip_plain(const char*& p, const char* end, std::uint64_t& high_bits) {
         while (end - p >= 8) {
             std::uint64_t w = 0;
             std::memcpy(&w, p, 8);
-            const std::uint64_t marks = stop_bytes(w);
+            const std::uint64_t marks = escape_marks(w);
             if (marks != 0) {
                 const int stop = std::countr_zero(marks) / 8;
                 // Only the bytes before the stop belong to this run.
@@ -86,7 +71,7 @@ void skip_plain(const char*& p, const char* end, std::uint64_t& high_bits) {
             p += 8;
         }
     }
-    while (p < end && !is_stop(static_cast<unsigned char>(*p))) {
+    while (p < end && !needs_escape(static_cast<unsigned char>(*p))) {
         high_bits |= static_cast<unsigned char>(*p);
         ++p;
     }

@@ -125,6 +125,10 @@ std::string_view operator_text(BinaryOperator op) {
             return "!~";
         case BinaryOperator::NotRegexIMatch:
             return "!~*";
+        case BinaryOperator::Div:
+            return "DIV";
+        case BinaryOperator::Mod:
+            return "MOD";
     }
     return {};
 }

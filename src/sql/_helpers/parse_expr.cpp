@@ -19,7 +19,8 @@ struct OperatorRow {
 
 // The one precedence table of binary operators. IS, IN, BETWEEN, the LIKE family and the
 // regular-expression matches (~ ~* !~ !~*) bind as comparisons; prefix NOT sits between AND and the
-// comparisons; prefix - + ~ and the postfix forms bind tighter than any binary operator.
+// comparisons; prefix - + ~ and the postfix forms bind tighter than any binary operator. The
+// ternary c ? a : b binds loosest of all, below OR.
 constexpr std::array kOperatorTable = {
     OperatorRow{BinaryOperator::Or, Precedence::Or},
     OperatorRow{BinaryOperator::Xor, Precedence::Xor},
@@ -52,6 +53,8 @@ constexpr std::array kOperatorTable = {
     OperatorRow{BinaryOperator::RegexIMatch, Precedence::Comparison},
     OperatorRow{BinaryOperator::NotRegexMatch, Precedence::Comparison},
     OperatorRow{BinaryOperator::NotRegexIMatch, Precedence::Comparison},
+    OperatorRow{BinaryOperator::Div, Precedence::Multiplicative},
+    OperatorRow{BinaryOperator::Mod, Precedence::Multiplicative},
 };
 
 constexpr bool table_follows_enum() {
@@ -167,6 +170,11 @@ Infix Parser::peek_infix() const {
         return Infix{InfixForm::Binary, *op, LikeOperator::Like, false, precedence_of(*op)};
     }
     if (token.kind != TokenKind::Word) {
+        if (token.kind == TokenKind::Placeholder && token.end - token.begin == 1 &&
+            source_[token.begin] == '?') {
+            // After an operand "?" is the ternary, never a placeholder.
+            return Infix{InfixForm::Ternary, {}, {}, false, Precedence::Lowest};
+        }
         return {};
     }
     auto keyword_form = [&](Keyword keyword, std::size_t ahead, bool negated) -> Infix {
@@ -202,9 +210,33 @@ Infix Parser::peek_infix() const {
             }
             return keyword_form(next.keyword, 1, true);
         }
+        case Keyword::Div:
+        case Keyword::Mod:
+        case Keyword::Global:
+            return dialect_infix(token.keyword);
         default:
             return keyword_form(token.keyword, 0, false);
     }
+}
+
+// DIV, MOD and GLOBAL [NOT] IN, kept out of the common path of peek_infix.
+Infix Parser::dialect_infix(Keyword keyword) const {
+    if (keyword == Keyword::Global) {
+        const bool negated = at_keyword(Keyword::Not, 1);
+        if (!at_keyword(Keyword::In, negated ? 2 : 1)) {
+            return {};
+        }
+        return Infix{InfixForm::In, {}, {}, negated, Precedence::Comparison, true};
+    }
+    // Only before an operand: "a mod, b" and "a div FROM t" keep the alias they had.
+    if (!at_operand_start(1)) {
+        return {};
+    }
+    return Infix{InfixForm::Binary,
+                 keyword == Keyword::Div ? BinaryOperator::Div : BinaryOperator::Mod,
+                 {},
+                 false,
+                 Precedence::Multiplicative};
 }
 
 const Node* Parser::parse_expr(Precedence min) {
@@ -246,12 +278,17 @@ const Node* Parser::parse_operand(Precedence min) {
 }
 
 const Node* Parser::parse_infix(const Node* left, const Infix& infix) {
+    if (infix.global) {
+        advance();  // GLOBAL
+    }
     if (infix.negated) {
         advance();  // NOT
     }
     switch (infix.form) {
         case InfixForm::None:
             break;
+        case InfixForm::Ternary:
+            return parse_ternary(left);
         case InfixForm::Binary: {
             advance();
             if (is_comparison(infix.op) &&
@@ -321,6 +358,7 @@ const Node* Parser::parse_infix(const Node* left, const Infix& infix) {
                 auto* in = make<InSubquery>(left->position);
                 in->expr = left;
                 in->negated = infix.negated;
+                in->global = infix.global;
                 in->query = parse_parenthesized_query();
                 return in->query == nullptr ? nullptr : in;
             }
@@ -328,6 +366,7 @@ const Node* Parser::parse_infix(const Node* left, const Infix& infix) {
             auto* in = make<InList>(left->position);
             in->expr = left;
             in->negated = infix.negated;
+            in->global = infix.global;
             if (!parse_expressions(in->items) || !expect(TokenKind::RightParen)) {
                 return nullptr;
             }
@@ -338,6 +377,10 @@ const Node* Parser::parse_infix(const Node* left, const Infix& infix) {
             auto* between = make<Between>(left->position);
             between->expr = left;
             between->negated = infix.negated;
+            if (symmetric_follows()) {
+                advance();
+                between->symmetric = true;
+            }
             between->low = parse_operand(tighter(Precedence::Comparison));
             if (between->low == nullptr || !expect_keyword(Keyword::And)) {
                 return nullptr;
@@ -373,6 +416,43 @@ const Node* Parser::parse_infix(const Node* left, const Infix& infix) {
         }
     }
     return nullptr;
+}
+
+// SYMMETRIC after BETWEEN is the keyword only where a column of that name could not stand:
+// before a literal or a name that begins the lower bound, never before AND, "+", "-", "(", "[",
+// "::", COLLATE, AT TIME ZONE, DIV or MOD, which would continue the column.
+bool Parser::symmetric_follows() const {
+    if (!at_keyword(Keyword::Symmetric) || !at_operand_start(1)) {
+        return false;
+    }
+    const Token& next = peek(1);
+    switch (next.kind) {
+        case TokenKind::LeftParen:
+        case TokenKind::LeftBracket:
+        case TokenKind::Minus:
+        case TokenKind::Plus:
+            return false;
+        case TokenKind::Word:
+            return next.keyword != Keyword::Collate && next.keyword != Keyword::At &&
+                   next.keyword != Keyword::Div && next.keyword != Keyword::Mod;
+        default:
+            return true;
+    }
+}
+
+// condition ? then_result : else_result. A colon ends the middle operand, as it ends a slice
+// bound, instead of starting a path; the last operand is read at the ternary's own level, so
+// c1 ? a : c2 ? b : d nests to the right.
+const Node* Parser::parse_ternary(const Node* condition) {
+    advance();  // ?
+    auto* ternary = make<Ternary>(condition->position);
+    ternary->condition = condition;
+    ternary->then_result = parse_slice_bound();
+    if (ternary->then_result == nullptr || !expect(TokenKind::Colon)) {
+        return nullptr;
+    }
+    ternary->else_result = parse_operand(Precedence::Lowest);
+    return ternary->else_result == nullptr ? nullptr : ternary;
 }
 
 const Node* Parser::parse_prefix() {
@@ -473,7 +553,7 @@ const Node* Parser::parse_postfix(const Node* expr) {
             }
             expr = at_zone;
         } else if (token.kind == TokenKind::Dot && at(TokenKind::Number, 1) &&
-                   peek(1).begin == token.end) {
+                   peek(1).begin == token.end && source_[peek(1).begin] != '.') {
             // A tuple's element by its number: t.1
             advance();
             auto* field = make<FieldAccess>(expr->position);

@@ -1,6 +1,6 @@
-// Primary expressions: literals, names, parentheses, tuples and subqueries, arrays, and the
-// forms introduced by a keyword (CASE, CAST, INTERVAL, EXTRACT, SUBSTRING, TRIM, POSITION,
-// EXISTS, typed strings, CURRENT_DATE and friends).
+// Primary expressions: literals, names, parentheses, tuples and subqueries, arrays, struct
+// literals, and the forms introduced by a keyword (CASE, CAST, INTERVAL, EXTRACT, SUBSTRING,
+// TRIM, POSITION, OVERLAY, EXISTS, typed strings, CURRENT_DATE and friends).
 #include <algorithm>
 
 #include "sql/_helpers/parser.hpp"
@@ -118,8 +118,11 @@ const Node* Parser::parse_primary() {
             return parse_parenthesized();
         case TokenKind::LeftBracket:
             return parse_array_literal(false, token.position);
+        case TokenKind::LeftBrace:
+            return parse_struct_literal();
         case TokenKind::QuotedIdentifier:
         case TokenKind::BacktickIdentifier:
+        case TokenKind::BracketIdentifier:
             return parse_name_expression();
         case TokenKind::Word: {
             bool handled = false;
@@ -191,7 +194,7 @@ const Node* Parser::parse_keyword_expression(bool& handled) {
                 return parse_interval();
             }
             if (next == TokenKind::Word || next == TokenKind::QuotedIdentifier ||
-                next == TokenKind::BacktickIdentifier) {
+                next == TokenKind::BacktickIdentifier || next == TokenKind::BracketIdentifier) {
                 return parse_interval_of_expression(handled);
             }
             break;
@@ -272,6 +275,9 @@ const Node* Parser::parse_name_expression() {
         }
         if (parts.size() == 1 && keyword == Keyword::Trim) {
             return parse_trim(parts, first.position);
+        }
+        if (parts.size() == 1 && keyword == Keyword::Overlay) {
+            return parse_overlay(parts, first.position);
         }
         return parse_function(parts, first.position);
     }
@@ -421,11 +427,25 @@ const Node* Parser::parse_interval_of_expression(bool& handled) {
     return nullptr;
 }
 
-// EXTRACT(field FROM expr), or EXTRACT('field', expr)
+// EXTRACT(field FROM expr), or EXTRACT('field', expr); extract(haystack, pattern), any other
+// first argument followed by a comma, is a plain call.
 const Node* Parser::parse_extract() {
-    auto* extract = make<Extract>(peek().position);
-    advance();
+    const Position at_position = peek().position;
+    List<Ident> name(&scratch_);
+    name.push_back(take_ident());
     advance();  // (
+    if (!(at(TokenKind::String) && at(TokenKind::Comma, 1)) &&
+        !(at(TokenKind::Word) && at_keyword(Keyword::From, 1))) {
+        const Node* first = parse_expr();
+        if (first == nullptr) {
+            return nullptr;
+        }
+        if (!at(TokenKind::Comma)) {
+            return fail_expected("FROM or ','");
+        }
+        return parse_call_after_first(name, at_position, first);
+    }
+    auto* extract = make<Extract>(at_position);
     if (at(TokenKind::String) && at(TokenKind::Comma, 1)) {
         extract->field = text_of(peek());
         extract->comma = true;
@@ -436,9 +456,6 @@ const Node* Parser::parse_extract() {
             return nullptr;
         }
         return extract;
-    }
-    if (!at(TokenKind::Word)) {
-        return fail_expected("a date or time field");
     }
     extract->field = text_of(peek());
     advance();
@@ -460,9 +477,7 @@ const Node* Parser::parse_substring(const List<Ident>& name, Position at_positio
         return nullptr;
     }
     if (!at_keyword(Keyword::From) && !at_keyword(Keyword::For)) {
-        List<FunctionArg> args(
-            {FunctionArg{ArgumentKind::Expression, {}, {}, first, {}, first->position}}, &scratch_);
-        return parse_function(name, at_position, &args);
+        return parse_call_after_first(name, at_position, first);
     }
     auto* substring = make<Substring>(at_position);
     substring->expr = first;
@@ -507,10 +522,7 @@ const Node* Parser::parse_trim(const List<Ident>& name, Position at_position) {
             return nullptr;
         }
         if (!accept_keyword(Keyword::From)) {
-            List<FunctionArg> args(
-                {FunctionArg{ArgumentKind::Expression, {}, {}, first, {}, first->position}},
-                &scratch_);
-            return parse_function(name, at_position, &args);
+            return parse_call_after_first(name, at_position, first);
         }
         trim->characters = first;
     }
@@ -533,10 +545,7 @@ const Node* Parser::parse_string_position() {
         return nullptr;
     }
     if (!accept_keyword(Keyword::In)) {
-        List<FunctionArg> args(
-            {FunctionArg{ArgumentKind::Expression, {}, {}, needle, {}, needle->position}},
-            &scratch_);
-        return parse_function(name, name_token.position, &args);
+        return parse_call_after_first(name, name_token.position, needle);
     }
     auto* position = make<StringPosition>(name_token.position);
     position->needle = needle;
@@ -545,6 +554,71 @@ const Node* Parser::parse_string_position() {
         return nullptr;
     }
     return position;
+}
+
+// name(first, ...) read on from its first argument, which the caller has read to learn that
+// the call is a plain one (SUBSTRING(s, 1), TRIM(s), POSITION(a, b), extract(s, 'p'), ...).
+const Node* Parser::parse_call_after_first(const List<Ident>& name, Position at_position,
+                                           const Node* first) {
+    List<FunctionArg> args(
+        {FunctionArg{ArgumentKind::Expression, {}, {}, first, {}, first->position}}, &scratch_);
+    return parse_function(name, at_position, &args);
+}
+
+// OVERLAY(expr PLACING replacement FROM start [FOR length]); OVERLAY(a, b, ...) is a plain call.
+const Node* Parser::parse_overlay(const List<Ident>& name, Position at_position) {
+    advance();  // (
+    const Node* first = parse_expr();
+    if (first == nullptr) {
+        return nullptr;
+    }
+    if (!accept_keyword(Keyword::Placing)) {
+        return parse_call_after_first(name, at_position, first);
+    }
+    auto* overlay = make<Overlay>(at_position);
+    overlay->expr = first;
+    overlay->replacement = parse_expr();
+    if (overlay->replacement == nullptr || !expect_keyword(Keyword::From)) {
+        return nullptr;
+    }
+    overlay->start = parse_expr();
+    if (overlay->start == nullptr) {
+        return nullptr;
+    }
+    if (accept_keyword(Keyword::For)) {
+        overlay->length = parse_expr();
+        if (overlay->length == nullptr) {
+            return nullptr;
+        }
+    }
+    return expect(TokenKind::RightParen) ? overlay : nullptr;
+}
+
+// {key: value, ...}, each key a string literal or a name, at least one field.
+const Node* Parser::parse_struct_literal() {
+    auto* literal = make<StructLiteral>(peek().position);
+    advance();  // {
+    List<StructField> fields(&scratch_);
+    do {
+        const Token& key = peek();
+        if (key.kind != TokenKind::String && !at_any_name()) {
+            return fail_expected("a field name");
+        }
+        advance();
+        if (!expect(TokenKind::Colon)) {
+            return nullptr;
+        }
+        StructField field{text_of(key), key.position, parse_expr()};
+        if (field.value == nullptr) {
+            return nullptr;
+        }
+        fields.push_back(field);
+    } while (accept(TokenKind::Comma));
+    if (!expect(TokenKind::RightBrace)) {
+        return nullptr;
+    }
+    literal->fields = copy(fields);
+    return literal;
 }
 
 // [a, b, ...] after ARRAY or on its own.

@@ -200,6 +200,7 @@ bool Parser::at_name(std::size_t ahead) const {
             return !is_reserved(token.keyword);
         case TokenKind::QuotedIdentifier:
         case TokenKind::BacktickIdentifier:
+        case TokenKind::BracketIdentifier:
             return true;
         default:
             return false;
@@ -209,7 +210,39 @@ bool Parser::at_name(std::size_t ahead) const {
 bool Parser::at_any_name(std::size_t ahead) const {
     const TokenKind kind = peek(ahead).kind;
     return kind == TokenKind::Word || kind == TokenKind::QuotedIdentifier ||
-           kind == TokenKind::BacktickIdentifier;
+           kind == TokenKind::BacktickIdentifier || kind == TokenKind::BracketIdentifier;
+}
+
+bool Parser::at_operand_start(std::size_t ahead) const {
+    const Token& token = peek(ahead);
+    switch (token.kind) {
+        case TokenKind::Number:
+        case TokenKind::String:
+        case TokenKind::EscapedString:
+        case TokenKind::UnicodeString:
+        case TokenKind::NationalString:
+        case TokenKind::HexString:
+        case TokenKind::BitString:
+        case TokenKind::RawString:
+        case TokenKind::DollarString:
+        case TokenKind::Placeholder:
+        case TokenKind::QuotedIdentifier:
+        case TokenKind::BacktickIdentifier:
+        case TokenKind::BracketIdentifier:
+        case TokenKind::LeftParen:
+        case TokenKind::LeftBracket:
+        case TokenKind::LeftBrace:
+        case TokenKind::Minus:
+        case TokenKind::Plus:
+        case TokenKind::Tilde:
+            return true;
+        case TokenKind::Word:
+            return !is_reserved(token.keyword) || token.keyword == Keyword::Case ||
+                   token.keyword == Keyword::Null || token.keyword == Keyword::True ||
+                   token.keyword == Keyword::False;
+        default:
+            return false;
+    }
 }
 
 // Whether the parenthesis at `ahead` holds a query rather than an expression or a nested join.
@@ -274,9 +307,11 @@ Ident Parser::take_ident() {
     if (token.kind == TokenKind::Word) {
         return Ident{text, QuoteStyle::None, token.position};
     }
-    const char quote = text.front();
-    const QuoteStyle style =
-        token.kind == TokenKind::QuotedIdentifier ? QuoteStyle::Double : QuoteStyle::Backtick;
+    const QuoteStyle style = token.kind == TokenKind::QuotedIdentifier     ? QuoteStyle::Double
+                             : token.kind == TokenKind::BacktickIdentifier ? QuoteStyle::Backtick
+                                                                           : QuoteStyle::Bracket;
+    // The quote that is doubled inside: the closing one.
+    const char quote = text.back();
     std::string_view inner = text.substr(1, text.size() - 2);
     if (inner.find(quote) != std::string_view::npos) {
         // A doubled quote inside stands for one quote.
@@ -360,7 +395,7 @@ bool Parser::capture_tokens(std::span<const RawToken>& out) {
 
 std::expected<ParsedSql, ParseError> parse_sql(std::string_view text) {
     auto tokens = tokenize(text);
-    if (!tokens) {
+    if (!tokens && text.find('[') == std::string_view::npos) {
         return std::unexpected(std::move(tokens.error()));
     }
     ParsedSql parsed;
@@ -370,13 +405,29 @@ std::expected<ParsedSql, ParseError> parse_sql(std::string_view text) {
         std::memcpy(copy, text.data(), text.size());
         parsed.text_ = std::string_view(copy, text.size());
     }
-    _helpers::Parser parser(*tokens, parsed.text_, *parsed.arena_);
-    std::optional<NodeList> statements = parser.parse_statements();
-    if (!statements) {
-        return std::unexpected(parser.error());
+    ParseError first_error;
+    if (tokens) {
+        _helpers::Parser parser(*tokens, parsed.text_, *parsed.arena_);
+        if (std::optional<NodeList> statements = parser.parse_statements()) {
+            parsed.statements_ = *statements;
+            return parsed;
+        }
+        first_error = parser.error();
+        if (text.find('[') == std::string_view::npos) {
+            return std::unexpected(std::move(first_error));
+        }
+    } else {
+        first_error = std::move(tokens.error());
     }
-    parsed.statements_ = *statements;
-    return parsed;
+    // A text with brackets that does not parse: read once more with bracket-quoted names.
+    if (auto names = tokenize(parsed.text_, Brackets::Names)) {
+        _helpers::Parser parser(*names, parsed.text_, *parsed.arena_);
+        if (std::optional<NodeList> statements = parser.parse_statements_with_bracket_names()) {
+            parsed.statements_ = *statements;
+            return parsed;
+        }
+    }
+    return std::unexpected(std::move(first_error));
 }
 
 }  // namespace vesk::sql

@@ -44,16 +44,17 @@ enum class Precedence : std::uint8_t {
 
 [[nodiscard]] Precedence precedence_of(BinaryOperator op);
 
-enum class InfixForm : std::uint8_t { None, Binary, Is, In, Between, Like };
+enum class InfixForm : std::uint8_t { None, Binary, Is, In, Between, Like, Ternary };
 
 // An infix operator found at the current token: its form, and for the binary and LIKE forms
-// which operator; `negated` for NOT IN, NOT BETWEEN, NOT LIKE, ...
+// which operator; `negated` for NOT IN, NOT BETWEEN, NOT LIKE, ...; `global` for GLOBAL [NOT] IN.
 struct Infix {
     InfixForm form = InfixForm::None;
     BinaryOperator op = BinaryOperator::Equal;
     LikeOperator like = LikeOperator::Like;
     bool negated = false;
     Precedence precedence = Precedence::Lowest;
+    bool global = false;
 };
 
 [[nodiscard]] bool equals_ignoring_case(std::string_view a, std::string_view b);
@@ -69,6 +70,10 @@ class Parser {
         : tokens_(tokens), source_(source), arena_(arena) {}
 
     [[nodiscard]] std::optional<NodeList> parse_statements();
+    // The second reading of a text that did not parse, its tokens made with Brackets::Names:
+    // statement by statement, the statement's text read with brackets as arrays when that
+    // parses on its own as one statement, else these tokens (see parse_bracket_names.cpp).
+    [[nodiscard]] std::optional<NodeList> parse_statements_with_bracket_names();
     // The first failure recorded. Every failing path records one; should one ever not, the
     // parse still fails with a message rather than reading an empty record.
     [[nodiscard]] ParseError error() const {
@@ -116,6 +121,9 @@ class Parser {
     [[nodiscard]] bool at_name(std::size_t ahead = 0) const;
     // True when the token is any word or a quoted identifier (as after a dot, or after AS).
     [[nodiscard]] bool at_any_name(std::size_t ahead = 0) const;
+    // True when the token can only begin an operand, never continue the expression before it:
+    // a literal, a name, "(", a sign, ...
+    [[nodiscard]] bool at_operand_start(std::size_t ahead = 0) const;
     // The first token after a run of "(" starting at `ahead` opens a query.
     [[nodiscard]] bool parenthesis_opens_query(std::size_t ahead = 0) const;
     // A reserved word that names a column here: one of keywords.def's Column words, where the
@@ -174,6 +182,8 @@ class Parser {
 
     // ---- statements (parse_statements.cpp)
     const Node* parse_statement();
+    // `tokens` (closed by End) as exactly one statement, in the arena this parser cuts from.
+    const Node* parse_lone_statement(std::span<const Token> tokens);
     bool capture_tokens(std::span<const RawToken>& out);
 
     // ---- queries (parse_query.cpp)
@@ -215,7 +225,10 @@ class Parser {
     const Node* parse_operand(Precedence min);
     const Node* parse_slice_bound();
     [[nodiscard]] Infix peek_infix() const;
+    [[gnu::noinline]] [[nodiscard]] Infix dialect_infix(Keyword keyword) const;
     const Node* parse_infix(const Node* left, const Infix& infix);
+    const Node* parse_ternary(const Node* condition);
+    [[nodiscard]] bool symmetric_follows() const;
     const Node* parse_prefix();
     const Node* parse_postfix(const Node* expr);
     const Node* parse_expr_list(List<const Node*>& items);
@@ -234,6 +247,9 @@ class Parser {
     const Node* parse_substring(const List<Ident>& name, Position at);
     const Node* parse_trim(const List<Ident>& name, Position at);
     const Node* parse_string_position();
+    const Node* parse_overlay(const List<Ident>& name, Position at);
+    const Node* parse_call_after_first(const List<Ident>& name, Position at, const Node* first);
+    const Node* parse_struct_literal();
     const Node* parse_array_literal(bool keyword, Position at);
     const Node* parse_json_access(const Node* expr);
     const Query* parse_parenthesized_query();

@@ -1007,6 +1007,9 @@ void Renderer::expand(const Node& node_ref) {
                 text("NOT");
             }
             text("BETWEEN");
+            if (between.symmetric) {
+                text("SYMMETRIC");
+            }
             node(between.low);
             text("AND");
             node(between.high);
@@ -1015,6 +1018,9 @@ void Renderer::expand(const Node& node_ref) {
         case NodeKind::InList: {
             const auto& in = static_cast<const InList&>(*n);
             node(in.expr);
+            if (in.global) {
+                text("GLOBAL");
+            }
             text(in.negated ? "NOT IN" : "IN");
             open();
             list(in.items);
@@ -1024,6 +1030,9 @@ void Renderer::expand(const Node& node_ref) {
         case NodeKind::InSubquery: {
             const auto& in = static_cast<const InSubquery&>(*n);
             node(in.expr);
+            if (in.global) {
+                text("GLOBAL");
+            }
             text(in.negated ? "NOT IN" : "IN");
             open();
             node(in.query);
@@ -1401,6 +1410,45 @@ void Renderer::expand(const Node& node_ref) {
             list(static_cast<const GroupingSets&>(*n).sets);
             close();
             return;
+        case NodeKind::Ternary: {
+            const auto& ternary = static_cast<const Ternary&>(*n);
+            node(ternary.condition);
+            text("?");
+            node(ternary.then_result);
+            text(":");
+            node(ternary.else_result);
+            return;
+        }
+        case NodeKind::Overlay: {
+            const auto& overlay = static_cast<const Overlay&>(*n);
+            text("OVERLAY");
+            open_call();
+            node(overlay.expr);
+            text("PLACING");
+            node(overlay.replacement);
+            text("FROM");
+            node(overlay.start);
+            if (overlay.length != nullptr) {
+                text("FOR");
+                node(overlay.length);
+            }
+            close();
+            return;
+        }
+        case NodeKind::StructLiteral: {
+            const auto& literal = static_cast<const StructLiteral&>(*n);
+            text("{", Glue::After);
+            for (std::size_t i = 0; i < literal.fields.size(); ++i) {
+                if (i > 0) {
+                    comma();
+                }
+                text(literal.fields[i].key);
+                text(":", Glue::Before);
+                node(literal.fields[i].value);
+            }
+            text("}", Glue::Before);
+            return;
+        }
     }
 }
 
@@ -1415,8 +1463,11 @@ std::string render_ident(const Ident& ident) {
     if (ident.quote == QuoteStyle::None) {
         return std::string(ident.text);
     }
-    const char quote = ident.quote == QuoteStyle::Double ? '"' : '`';
-    std::string out(1, quote);
+    const char open = ident.quote == QuoteStyle::Double     ? '"'
+                      : ident.quote == QuoteStyle::Backtick ? '`'
+                                                            : '[';
+    const char quote = open == '[' ? ']' : open;
+    std::string out(1, open);
     for (const char c : ident.text) {
         out += c;
         if (c == quote) {

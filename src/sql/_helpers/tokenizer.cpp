@@ -166,8 +166,9 @@ struct Failure {
 
 class Tokenizer {
   public:
-    Tokenizer(std::string_view text, bool backslash_escapes, std::vector<Token>& out)
-        : text_(text), backslash_escapes_(backslash_escapes), out_(out) {}
+    Tokenizer(std::string_view text, bool backslash_escapes, Brackets brackets,
+              std::vector<Token>& out)
+        : text_(text), backslash_escapes_(backslash_escapes), brackets_(brackets), out_(out) {}
 
     // Fills the vector given at construction, End token included.
     std::optional<Failure> run();
@@ -209,6 +210,12 @@ class Tokenizer {
     // where that word ends.
     std::optional<std::size_t> number_end(std::size_t from, bool integer_only,
                                           std::size_t& bad_end) const;
+    // The end of the bracket-quoted name at the cursor ("]]" inside stands for "]"), or nullopt
+    // when it is never closed or holds what would open a string, a quoted name, a comment or
+    // another bracket if the brackets were read as arrays ('"`$[, "--", "/*", "//" and line
+    // breaks): read either way, its text then stays inside its brackets, so that a statement
+    // rendered with it reads back the same.
+    [[nodiscard]] std::optional<std::size_t> bracket_name_end() const;
     // Pushes the number literal at the cursor, or fails on a malformed one.
     std::optional<Failure> push_number();
     // The previous token ends right here and is a name (not a reserved word), ')', ']' or an
@@ -221,6 +228,7 @@ class Tokenizer {
 
     std::string_view text_;
     bool backslash_escapes_;
+    Brackets brackets_;
     std::vector<Token>& out_;
     std::size_t count_ = 0;
     std::size_t at_ = 0;
@@ -368,9 +376,30 @@ std::optional<std::size_t> Tokenizer::number_end(std::size_t from, bool integer_
     return i;
 }
 
+std::optional<std::size_t> Tokenizer::bracket_name_end() const {
+    for (std::size_t i = at_ + 1; i < text_.size(); ++i) {
+        const char c = text_[i];
+        if (c == ']') {
+            if (i + 1 < text_.size() && text_[i + 1] == ']') {
+                ++i;
+                continue;
+            }
+            return i + 1;
+        }
+        const char next = i + 1 < text_.size() ? text_[i + 1] : '\0';
+        if (c == '\'' || c == '"' || c == '`' || c == '$' || c == '[' || c == '\n' || c == '\r' ||
+            (c == '-' && next == '-') || (c == '/' && (next == '*' || next == '/'))) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<Failure> Tokenizer::push_number() {
-    const bool integer_only =
-        count_ > 0 && out_[count_ - 1].kind == TokenKind::Dot && out_[count_ - 1].end == at_;
+    // An element number after a dot has no fraction; a number that starts with its own '.'
+    // keeps it, so that no empty number is ever made.
+    const bool integer_only = count_ > 0 && out_[count_ - 1].kind == TokenKind::Dot &&
+                              out_[count_ - 1].end == at_ && text_[at_] != '.';
     std::size_t bad_end = at_;
     const auto end = number_end(at_, integer_only, bad_end);
     if (!end) {
@@ -403,6 +432,7 @@ bool Tokenizer::ends_operand_here() const {
             return !is_reserved(previous.keyword);
         case TokenKind::QuotedIdentifier:
         case TokenKind::BacktickIdentifier:
+        case TokenKind::BracketIdentifier:
         case TokenKind::RightParen:
         case TokenKind::RightBracket:
             return true;
@@ -493,6 +523,14 @@ std::optional<Failure> Tokenizer::run() {
                 push_ascii(TokenKind::RightParen, at_ + 1);
                 continue;
             case '[':
+                if (brackets_ == Brackets::Names) [[unlikely]] {
+                    const auto end = bracket_name_end();
+                    if (!end) {
+                        return fail("invalid bracket-quoted name");
+                    }
+                    push(TokenKind::BracketIdentifier, *end);
+                    continue;
+                }
                 push_ascii(TokenKind::LeftBracket, at_ + 1);
                 continue;
             case ']':
@@ -843,13 +881,13 @@ Keyword find_keyword(std::string_view word) {
     return find_hashed_keyword(word, keyword_hash(word));
 }
 
-std::expected<std::vector<Token>, ParseError> tokenize(std::string_view text) {
+std::expected<std::vector<Token>, ParseError> tokenize(std::string_view text, Brackets brackets) {
     if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
         return std::unexpected(ParseError{"the SQL text is too large to parse", Position{1, 1}});
     }
     // About one token per five bytes of SQL; the vector grows when that is too few.
     std::vector<Token> tokens(text.size() / 5 + 16);
-    std::optional<Failure> failure = Tokenizer(text, false, tokens).run();
+    std::optional<Failure> failure = Tokenizer(text, false, brackets, tokens).run();
     if (!failure) {
         return tokens;
     }
@@ -858,7 +896,7 @@ std::expected<std::vector<Token>, ParseError> tokenize(std::string_view text) {
     // the first reading's message stands.
     if (failure->unterminated_string || text.find('\\') != std::string_view::npos) {
         std::vector<Token> escaped(text.size() / 5 + 16);
-        if (!Tokenizer(text, true, escaped).run()) {
+        if (!Tokenizer(text, true, brackets, escaped).run()) {
             return escaped;
         }
     }

@@ -309,6 +309,26 @@ void Children::of(const Node& n) {
         case NodeKind::GroupingSets:
             add(static_cast<const GroupingSets&>(n).sets);
             return;
+        case NodeKind::Ternary: {
+            const auto& ternary = static_cast<const Ternary&>(n);
+            add(ternary.condition);
+            add(ternary.then_result);
+            add(ternary.else_result);
+            return;
+        }
+        case NodeKind::Overlay: {
+            const auto& overlay = static_cast<const Overlay&>(n);
+            add(overlay.expr);
+            add(overlay.replacement);
+            add(overlay.start);
+            add(overlay.length);
+            return;
+        }
+        case NodeKind::StructLiteral:
+            for (const StructField& field : static_cast<const StructLiteral&>(n).fields) {
+                add(field.value);
+            }
+            return;
     }
 }
 

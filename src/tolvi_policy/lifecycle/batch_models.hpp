@@ -61,14 +61,18 @@ struct AnalysisBatchPlan {
 
 namespace _helpers {
 
-// Writes borrowed facts with the fact record's own writer. Batches are only ever written.
-template <class Facts>
-struct BorrowedFactsCodec {
-    static void write(std::string& out, const std::reference_wrapper<const Facts>& facts) {
-        vesk::json::Codec<Facts>::write(out, facts.get());
+// Writes a borrowed value with its own writers. Batches are only ever written.
+template <class T>
+struct BorrowedCodec {
+    static void write(std::string& out, const std::reference_wrapper<const T>& value) {
+        vesk::json::Codec<T>::write(out, value.get());
     }
-    static vesk::json::Value to_value(const std::reference_wrapper<const Facts>& facts) {
-        return vesk::json::Codec<Facts>::to_value(facts.get());
+    static vesk::json::Value to_value(const std::reference_wrapper<const T>& value) {
+        return vesk::json::Codec<T>::to_value(value.get());
+    }
+    template <class Out>
+    static void write_canonical(Out& out, const std::reference_wrapper<const T>& value) {
+        vesk::json::append_canonical(out, value.get());
     }
 };
 
@@ -92,7 +96,7 @@ struct vesk::json::Record<tolvi_policy::lifecycle::RuntimeIdentity> {
 template <class Facts>
 struct vesk::json::Record<tolvi_policy::lifecycle::AnalysisInput<Facts>> {
     using Input = tolvi_policy::lifecycle::AnalysisInput<Facts>;
-    using FactsCodec = tolvi_policy::lifecycle::_helpers::BorrowedFactsCodec<Facts>;
+    using FactsCodec = tolvi_policy::lifecycle::_helpers::BorrowedCodec<Facts>;
     static constexpr std::string_view name = "AnalysisInput";
     static constexpr auto fields = std::tuple{
         json::field("path", &Input::path, json::required),

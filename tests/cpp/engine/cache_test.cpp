@@ -5,15 +5,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/_helpers/cache.hpp"
+#include "support/forked_peak_memory.hpp"
 #include "support/temporary_directory.hpp"
 
 namespace vesk::engine::_helpers::cache {
@@ -90,6 +93,43 @@ TEST_F(CacheTest, MissesThatAPutReplaces) {
     EXPECT_FALSE(*cache().get("models/a.sql", "id-1"));
     ASSERT_TRUE(cache().put("models/a.sql", "id-1", faults));
     EXPECT_TRUE(fs::is_regular_file(file()));
+}
+
+// Nothing a put writes comes near 64 MiB; a bigger file in an entry's place is a miss read no
+// further than the bound, whatever size it claims, and the next put replaces it.
+TEST_F(CacheTest, OversizedEntriesAreMissesNotReadWhole) {
+    fs::create_directories(root());
+    struct Case {
+        std::string_view name;
+        std::function<void()> place;
+    };
+    const Case cases[] = {
+        {"a 4 GiB file of one hole",
+         [&] {
+             std::ofstream(file(), std::ios::binary) << R"({"identity":"id-1","schema":1,)";
+             fs::resize_file(file(), std::uintmax_t{4} << 30U);
+         }},
+        {"a link to a pseudo file that claims no size and never ends",
+         [&] { fs::create_symlink("/proc/self/pagemap", file()); }},
+    };
+    for (const Case& c : cases) {
+        if (c.name.starts_with("a link") && !fs::exists("/proc/self/pagemap")) {
+            continue;
+        }
+        c.place();
+        // At most one bound's worth is held, however long the file is.
+        EXPECT_EQ(test_support::run_forked_within(192 * 1024,
+                                                  [&] {
+                                                      auto miss =
+                                                          cache().get("models/a.sql", "id-1");
+                                                      return miss && !*miss;
+                                                  }),
+                  test_support::ForkedRun::Within)
+            << c.name;
+        ASSERT_TRUE(cache().put("models/a.sql", "id-1", faults)) << c.name;
+        EXPECT_EQ(**cache().get("models/a.sql", "id-1"), faults) << c.name;
+        fs::remove(file());
+    }
 }
 
 TEST_F(CacheTest, Failures) {

@@ -8,16 +8,23 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "digest/sha256.hpp"
 #include "engine/_helpers/evaluation.hpp"
+#include "support/forked_peak_memory.hpp"
 #include "support/small_stack.hpp"
 #include "support/temporary_directory.hpp"
 #include "text/utf8.hpp"
 
 namespace vesk::engine::_helpers::evaluation {
+
+void PrintTo(const DirectoryAlias& alias, std::ostream* out) {
+    *out << alias.relative << " -> " << alias.first;
+}
+
 namespace {
 
 using namespace std::string_literals;
@@ -154,9 +161,59 @@ TEST(CollectPolicyFiles, LinksAreFollowedButNotRoundACycle) {
 
     auto found = collect_policy_files(outer / "project");
     ASSERT_TRUE(found.has_value()) << found.error();
-    std::ranges::sort(*found);
-    EXPECT_EQ(*found, (std::vector<std::string>{"alias/x.sql", "dangling.sql", "shared/y.sql",
-                                                "sub/x.sql"}));
+    std::ranges::sort(found->files);
+    // "alias" comes first in path order, so the tree is walked under that name.
+    EXPECT_EQ(found->files,
+              (std::vector<std::string>{"alias/x.sql", "dangling.sql", "shared/y.sql"}));
+    EXPECT_EQ(found->aliases, (std::vector<DirectoryAlias>{{"sub", "alias"}}));
+}
+
+// Two links per level to the next one make 2^30 paths through 31 directories (a walk per path
+// would not end within a day); each directory is walked once, and the deepest path to one
+// still resolves through fewer links than the system allows.
+TEST(CollectPolicyFiles, BranchingLinksCostWhatIsOnDisk) {
+    constexpr int levels = 30;
+    TemporaryDirectory outer;
+    for (int level = 0; level <= levels; ++level) {
+        const std::string here = "levels/" + std::to_string(level);
+        outer.write(here + "/x.sql", std::to_string(level));
+        if (level < levels) {
+            const std::string next = "../" + std::to_string(level + 1);
+            outer.link(here + "/a", next);
+            outer.link(here + "/b", next);
+        }
+    }
+    outer.link("project/tree", "../levels/0");
+
+    auto found = collect_policy_files(outer / "project");
+    ASSERT_TRUE(found.has_value()) << found.error();
+    std::vector<std::string> files;
+    std::vector<DirectoryAlias> aliases;
+    std::string walked = "tree";
+    for (int level = 0; level <= levels; ++level) {
+        files.push_back(walked + "/x.sql");
+        if (level < levels) {
+            aliases.push_back(DirectoryAlias{walked + "/b", walked + "/a"});
+            walked += "/a";
+        }
+    }
+    std::ranges::sort(found->files);
+    std::ranges::sort(files);
+    EXPECT_EQ(found->files, files);
+    std::ranges::sort(found->aliases, {}, &DirectoryAlias::relative);
+    std::ranges::sort(aliases, {}, &DirectoryAlias::relative);
+    EXPECT_EQ(found->aliases, aliases);
+
+    // An edit at the bottom, or one branch fewer, still changes the fingerprint.
+    const std::string before = fingerprint(outer / "project");
+    ASSERT_EQ(before.size(), 64U) << before;
+    outer.write("levels/30/x.sql", "changed");
+    const std::string edited = fingerprint(outer / "project");
+    EXPECT_NE(edited, before);
+    std::filesystem::remove(outer.path() / "levels/7/b");
+    const std::string pruned = fingerprint(outer / "project");
+    EXPECT_NE(pruned, edited);
+    EXPECT_EQ(pruned.size(), 64U) << pruned;
 }
 
 TEST(ProjectFingerprint, ProjectDirectorySpellings) {
@@ -189,6 +246,80 @@ TEST(ProjectFingerprint, Failures) {
                                                  ": No such file or directory (os error 2)");
 }
 
+// A chain of directories below `top` whose full path is longer than the system allows, made
+// and removed through descriptors (a path could not name the bottom), holding one policy file.
+class TooDeepForAPath {
+  public:
+    TooDeepForAPath(const std::string& top, std::size_t levels) : name_(200, 'd') {
+        int at = ::open(top.c_str(), O_RDONLY | O_DIRECTORY);
+        for (std::size_t level = 0; level < levels && at >= 0; ++level) {
+            ::mkdirat(at, name_.c_str(), 0700);
+            const int below = ::openat(at, name_.c_str(), O_RDONLY | O_DIRECTORY);
+            ::close(at);
+            at = below;
+            ++made_;
+        }
+        if (at >= 0) {
+            const int file = ::openat(at, "x.sql", O_WRONLY | O_CREAT, 0600);
+            ok_ = file >= 0 && ::write(file, "1", 1) == 1;
+            ::close(file);
+            ::close(at);
+        }
+        top_ = top;
+    }
+    ~TooDeepForAPath() {
+        // From the bottom up: each level holds only the one below it (or the file).
+        for (std::size_t remaining = made_; remaining > 0; --remaining) {
+            int at = ::open(top_.c_str(), O_RDONLY | O_DIRECTORY);
+            for (std::size_t level = 1; level < remaining && at >= 0; ++level) {
+                const int below = ::openat(at, name_.c_str(), O_RDONLY | O_DIRECTORY);
+                ::close(at);
+                at = below;
+            }
+            if (at < 0) {
+                return;
+            }
+            if (remaining == made_) {
+                const int bottom = ::openat(at, name_.c_str(), O_RDONLY | O_DIRECTORY);
+                ::unlinkat(bottom, "x.sql", 0);
+                ::close(bottom);
+            }
+            ::unlinkat(at, name_.c_str(), AT_REMOVEDIR);
+            ::close(at);
+        }
+    }
+    TooDeepForAPath(const TooDeepForAPath&) = delete;
+    TooDeepForAPath& operator=(const TooDeepForAPath&) = delete;
+
+    [[nodiscard]] bool ok() const { return ok_; }
+
+  private:
+    std::string name_;
+    std::string top_;
+    std::size_t made_ = 0;
+    bool ok_ = false;
+};
+
+// An entry whose status cannot be read for any reason but a missing target may be a directory:
+// the walk fails instead of passing over what might lie below it.
+TEST(ProjectFingerprint, EntriesWhoseStatusFailsEndTheWalk) {
+    {
+        TemporaryDirectory project;
+        project.write("models/a.sql", "1");
+        const TooDeepForAPath deep(project / "models", 25);  // over 5,000 bytes of path
+        ASSERT_TRUE(deep.ok());
+        EXPECT_EQ(fingerprint(project.string()),
+                  "error: could not read vesk project entry: File name too long (os error 36)");
+    }
+    {
+        TemporaryDirectory project;
+        project.link("loop", "loop");
+        EXPECT_EQ(fingerprint(project.string()),
+                  "error: could not read vesk project entry: Too many levels of symbolic links "
+                  "(os error 40)");
+    }
+}
+
 TEST(ProjectFingerprint, NamesThatAreNotUtf8) {
     TemporaryDirectory project;
     project.write("a\xff.sql", "1");
@@ -215,18 +346,6 @@ TEST(ProjectFingerprint, DeepTreesWalkWithoutRecursion) {
     EXPECT_EQ(result, expected_fingerprint(relative + "x.sql1"));
 }
 
-// The peak resident size of this process in KiB, from /proc/self/status; -1 when unknown.
-long peak_resident_kib() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmHWM:")) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return -1;
-}
-
 TEST(ProjectFingerprint, BigFilesAreStreamed) {
     TemporaryDirectory project;
     {
@@ -235,23 +354,9 @@ TEST(ProjectFingerprint, BigFilesAreStreamed) {
         ASSERT_EQ(::ftruncate(fd, off_t{256} << 20), 0);  // a hole: no disk used
         ::close(fd);
     }
-    // A child of its own, so that the peak resident size says what this one call takes.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
-        const long before = peak_resident_kib();
-        const std::string result = fingerprint(project.string());
-        const long after = peak_resident_kib();
-        if (before < 0 || after < 0 || result.size() != 64) {
-            ::_exit(2);
-        }
-        ::_exit(after - before < 16 * 1024 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: peak grew by 16 MiB or more; 2: no measurement";
+    EXPECT_EQ(test_support::run_forked_within(
+                  16 * 1024, [&] { return fingerprint(project.string()).size() == 64; }),
+              test_support::ForkedRun::Within);
 }
 
 }  // namespace

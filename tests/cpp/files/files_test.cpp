@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ TEST(ReadToEnd, ContentsAndFailures) {
         {"bytes as they are, NUL included", dir / "a.txt", 100, "abc\0def"s},
         {"exactly the limit", dir / "a.txt", 7, "abc\0def"s},
         {"one byte past the limit", dir / "a.txt", 6, "error: File too large (os error 27)"},
+        {"the largest limit", dir / "a.txt", SIZE_MAX, "abc\0def"s},
         {"empty file", dir / "empty", 0, ""},
         {"a FIFO without writer reads as empty instead of blocking", dir / "fifo", 100, ""},
         {"missing", dir / "gone", 100, "error: No such file or directory (os error 2)"},

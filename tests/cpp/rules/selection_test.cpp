@@ -173,6 +173,32 @@ TEST(Select, ResolvesSelectAndIgnoreEntries) {
     }
 }
 
+// Every code the custom namespace can hold, off by default, each named by its exact code in
+// the reverse order: the selection is the coverage rule and the named rules, in code order.
+TEST(Select, EveryCustomCodeNamedExactly) {
+    std::vector<models::CustomRule> custom;
+    Texts codes;
+    for (char family = 'A'; family <= 'Z'; ++family) {
+        for (int number = 0; number < 1000; ++number) {
+            const std::string digits = std::to_string(1000 + number).substr(1);
+            codes.push_back(std::string("XVTRV") + family + digits);
+            custom.push_back(custom_rule(codes.back()));
+        }
+    }
+    const Texts reversed(codes.rbegin(), codes.rend());
+    Texts odd;
+    Texts even;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        (i % 2 == 0 ? even : odd).push_back(codes[i]);
+    }
+    even.insert(even.begin(), "VTRVX201");
+
+    Texts all{"VTRVX201"};
+    all.insert(all.end(), codes.begin(), codes.end());
+    EXPECT_EQ(selected_codes(custom, reversed, {}), all);
+    EXPECT_EQ(selected_codes(custom, reversed, odd), even);
+}
+
 TEST(Select, WordsPolicyFailures) {
     struct Case {
         std::string name;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "digest/sha256.hpp"
@@ -31,7 +34,31 @@ struct Point {
     std::vector<double> weights;
 };
 
+// Shaped like the records that identities are taken of: texts, a map of settings holding any
+// JSON value, lists of records, optional values.
+struct Shape {
+    std::string text{};
+    std::map<std::string, json::Value> settings{};
+    std::vector<Point> points{};
+    std::optional<json::Value> extra{};
+    std::optional<std::string> note{};
+    std::uint32_t count = 0;
+};
+
 }  // namespace
+
+template <>
+struct vesk::json::Record<Shape> {
+    static constexpr std::string_view name = "Shape";
+    static constexpr auto fields = std::tuple{
+        json::field("text", &Shape::text, json::defaulted),
+        json::field("settings", &Shape::settings, json::defaulted),
+        json::field("points", &Shape::points, json::defaulted),
+        json::field("extra", &Shape::extra, json::optional_defaulted),
+        json::field("note", &Shape::note, json::optional_defaulted),
+        json::field("count", &Shape::count, json::defaulted),
+    };
+};
 
 template <>
 struct vesk::json::Record<Point> {
@@ -86,6 +113,49 @@ TEST(CanonicalJsonTest, RecordsAreWrittenThroughTheirOwnWriter) {
     const Point point{.y = -2, .label = "p", .weights = {0.5}};
     EXPECT_EQ(canonical_json(point), R"({"label":"p","weights":[0.5],"y":-2})");
     EXPECT_EQ(fingerprint(point), sha256_hex(R"({"label":"p","weights":[0.5],"y":-2})"));
+}
+
+// Records are written straight into the text or the hash; what comes out must be the text of
+// the record turned into a JSON value, sorted and written compactly.
+TEST(CanonicalJsonTest, RecordsGiveTheTextOfTheirSortedValue) {
+    std::vector<Point> many_points;
+    for (int i = 0; i < 700; ++i) {
+        many_points.push_back({.y = -i,
+                               .label = std::string(static_cast<std::size_t>(i % 9), 'p'),
+                               .weights = {i * 0.25}});
+    }
+    const std::vector<std::pair<std::string, Shape>> cases = {
+        {"empty", Shape{}},
+        {"escapes, control bytes and unicode",
+         Shape{.text = std::string("\"q\" \\ \t\n\x01\x1f\x7f\0/\xc3\xa9\xf0\x9f\x98\x80", 18),
+               .note = "\r\b\f"}},
+        {"settings holding objects with unsorted keys",
+         Shape{.settings = {{"z", json::Object{{"b", 1},
+                                               {"a", json::Object{{"d", json::Array{json::Object{
+                                                                            {"y", 1}, {"x", 2}}}},
+                                                                  {"c", nullptr}}}}},
+                            {"A", json::Array{}},
+                            {"m", json::Object{}},
+                            {"\xc3\xa9", json::Object{{"ab", 0}, {"a_b", 1}, {"a", 2}, {"B", 3}}}},
+               .extra = json::Value(json::Object{{"y", "\u00e9"}, {"x", json::Array{}}})}},
+        {"numbers of every kind",
+         Shape{.settings = {{"u", std::uint64_t{18446744073709551615u}},
+                            {"i", std::int64_t{-9223372036854775807 - 1}},
+                            {"f", json::Array{0.1, 1e15, 1e16, 1.5e-7, -0.0, 5e-324}},
+                            {"b", json::Array{true, false, nullptr}}},
+               .points = {{.y = -1, .label = "", .weights = {}}},
+               .count = 4294967295u}},
+        {"long text and more than a buffer of small pieces",
+         Shape{.text = std::string(9000, 'x') + "\"" + std::string(5000, 'y'),
+               .points = many_points,
+               .extra = json::Value(nullptr)}},
+    };
+    for (const auto& [name, shape] : cases) {
+        const std::string expected = json::write_compact(sorted_value(json::to_value(shape)));
+        EXPECT_EQ(canonical_json(shape), expected) << name;
+        EXPECT_EQ(canonical_json(json::to_value(shape)), expected) << name;
+        EXPECT_EQ(fingerprint(shape), sha256_hex(expected)) << name;
+    }
 }
 
 TEST(FingerprintBytesTest, HashesTheJsonArrayOfDecimalByteValues) {

@@ -1,7 +1,9 @@
 // The custom-host process exchange against real child processes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -302,6 +304,61 @@ TEST_F(HostProcessTest, BackgroundProcessInTheGroupDiesWithIt) {
     ASSERT_TRUE(output) << text_of(output.error());
     EXPECT_EQ(output->stdout, "done\n");
     EXPECT_TRUE(group_is_gone(written_pid("pid")));
+}
+
+// A caller that adopts orphans (PID 1 of a container, or a child subreaper) inherits whatever the
+// host leaves behind; the run must reap those members of the group too, and nothing else.
+TEST_F(HostProcessTest, UnderASubreaperTheLeftBehindMembersAreReaped) {
+    struct Case {
+        const char* name;
+        std::string host;
+        HostDuration timeout;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"background children and a grandchild",
+         script("background.sh",
+                "read line\nsleep 30 & sleep 30 & sh -c 'sleep 30 & sleep 30' &\n"
+                "echo done"),
+         five_seconds, true},
+        {"a subprocess running at the timeout", script("slow.sh", "sleep 30 & sleep 30"),
+         HostDuration{0, 200'000'000}, false},
+    };
+    for (const Case& c : cases) {
+        // Exit codes of the forked caller: 0 all well, 1 the run's outcome was wrong, 2 a member
+        // of the group was left to it, 3 its own child was taken, 4 it could not be set up.
+        const pid_t caller = ::fork();
+        ASSERT_GE(caller, 0);
+        if (caller == 0) {
+            if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
+                ::_exit(4);
+            }
+            const pid_t own = ::fork();  // a child of the caller outside the host's group
+            if (own < 0) {
+                ::_exit(4);
+            }
+            if (own == 0) {
+                ::_exit(0);
+            }
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(own), &info, WEXITED | WNOWAIT) != 0) {
+                ::_exit(4);
+            }
+            const auto output = exchange(invocation(c.host, {}, {}, c.timeout));
+            if (output.has_value() != c.succeeds) {
+                ::_exit(1);
+            }
+            int status = 0;
+            if (::waitpid(own, &status, WNOHANG) != own) {
+                ::_exit(3);
+            }
+            ::_exit(::waitpid(-1, &status, WNOHANG) == -1 && errno == ECHILD ? 0 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(caller, &status, 0), caller);
+        ASSERT_TRUE(WIFEXITED(status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.name;
+    }
 }
 
 TEST_F(HostProcessTest, DescendantOutsideTheGroupHoldingAPipeFailsTheCleanUp) {

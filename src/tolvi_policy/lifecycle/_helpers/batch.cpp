@@ -1,47 +1,16 @@
 #include "tolvi_policy/lifecycle/_helpers/batch.hpp"
 
 #include <algorithm>
-#include <iterator>
 #include <unordered_set>
 #include <utility>
 
 #include "text/fill.hpp"
 #include "text/trim.hpp"
-#include "tolvi_policy/lifecycle/_helpers/canonical.hpp"
 #include "tolvi_policy/lifecycle/_helpers/paths.hpp"
 
 namespace tolvi_policy::lifecycle::_helpers {
 
-namespace {
-
-namespace json = vesk::json;
 using vesk::text::is_blank;
-
-std::vector<std::string> sorted_unique(std::span<const std::string> texts) {
-    std::vector<std::string> sorted(texts.begin(), texts.end());
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    return sorted;
-}
-
-// Elements that are not texts first, in their order, then texts by bytes; adjacent repeats go.
-// (Partitioned by hand: the standard stable algorithms use a buffer API that clang deprecates.)
-void sort_capabilities(json::Array& capabilities) {
-    json::Array others;
-    json::Array texts;
-    for (json::Value& capability : capabilities) {
-        (capability.as_string() == nullptr ? others : texts).push_back(std::move(capability));
-    }
-    std::sort(texts.begin(), texts.end(), [](const json::Value& a, const json::Value& b) {
-        return *a.as_string() < *b.as_string();
-    });
-    others.insert(others.end(), std::make_move_iterator(texts.begin()),
-                  std::make_move_iterator(texts.end()));
-    others.erase(std::unique(others.begin(), others.end()), others.end());
-    capabilities = std::move(others);
-}
-
-}  // namespace
 
 std::expected<std::vector<std::string>, LifecycleError> check_batch(
     std::uint32_t schema_version, std::span<const std::string> required_capabilities,
@@ -90,25 +59,11 @@ std::expected<std::vector<std::string>, LifecycleError> check_batch(
     return supported;
 }
 
-std::string batch_value_fingerprint(json::Value request,
-                                    std::span<const std::string> sorted_supported) {
-    if (json::Object* object = request.as_object()) {
-        if (json::Value* required = object->find("required_capabilities")) {
-            if (json::Array* capabilities = required->as_array()) {
-                sort_capabilities(*capabilities);
-            }
-        }
-        // Versions the layout of the hashed identity, so that a new layout never matches a
-        // cache entry written under an old one.
-        object->insert_or_assign("cache_identity_schema", json::Value(2u));
-        json::Array supported;
-        supported.reserve(sorted_supported.size());
-        for (const std::string& capability : sorted_supported) {
-            supported.emplace_back(capability);
-        }
-        object->insert_or_assign("supported_capabilities", json::Value(std::move(supported)));
-    }
-    return fingerprint(request);
+std::vector<std::string> sorted_unique(std::span<const std::string> texts) {
+    std::vector<std::string> sorted(texts.begin(), texts.end());
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    return sorted;
 }
 
 }  // namespace tolvi_policy::lifecycle::_helpers

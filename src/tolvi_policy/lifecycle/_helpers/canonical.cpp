@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "digest/sha256.hpp"
-
 namespace tolvi_policy::lifecycle::_helpers {
 
 namespace json = vesk::json;
@@ -34,12 +32,24 @@ json::Value sorted_value(json::Value value) {
     return json::Value(std::move(sorted));
 }
 
-std::string canonical_json(const json::Value& value) {
-    return json::write_canonical(value);
+void DigestOutput::flush() {
+    hash_.update(std::string_view(buffer_.data(), used_));
+    used_ = 0;
 }
 
-std::string fingerprint(const json::Value& value) {
-    return vesk::digest::sha256_hex(canonical_json(value));
+void DigestOutput::append_long(std::string_view bytes) {
+    flush();
+    if (bytes.size() >= buffer_.size()) {
+        hash_.update(bytes);
+        return;
+    }
+    bytes.copy(buffer_.data(), bytes.size());
+    used_ = bytes.size();
+}
+
+std::string DigestOutput::finish_hex() {
+    flush();
+    return vesk::digest::to_hex(hash_.finish());
 }
 
 std::string fingerprint_bytes(std::string_view bytes) {

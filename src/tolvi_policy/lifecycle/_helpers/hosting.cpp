@@ -57,18 +57,14 @@ void write_stdin(FileDescriptor pipe, std::string bytes, Sender<WriteOutcome> re
 using ReapOutcome = std::expected<int, std::string>;
 
 // Reaps on the caller's thread when no reaper thread could be started: the group has been
-// sent SIGKILL, so the leader is gone or about to be.
+// sent SIGKILL, so its members are gone or about to be.
 std::expected<void, LifecycleError> reap_inline(ChildProcess& child, Instant deadline) {
     while (true) {
-        auto exited = poll_child(child);
-        if (!exited) {
-            return std::unexpected(host_failed(vesk::text::fill(reap_failed, exited.error())));
+        auto none_left = reap_group(child, false);
+        if (!none_left) {
+            return std::unexpected(host_failed(vesk::text::fill(reap_failed, none_left.error())));
         }
-        if (*exited) {
-            auto reaped = wait_child(child);
-            if (!reaped) {
-                return std::unexpected(host_failed(vesk::text::fill(reap_failed, reaped.error())));
-            }
+        if (*none_left) {
             return {};
         }
         if (monotonic_now() >= deadline) {
@@ -240,9 +236,12 @@ std::expected<void, LifecycleError> terminate_and_cleanup(ChildProcess child, Ho
 
     auto [reap_sender, reap_receiver] = make_channel<ReapOutcome>();
     const pid_t pid = child.pid;
-    const bool reaper_started = start_detached([child, sender = std::move(reap_sender)]() mutable {
-                                    sender.send(wait_child(child));
-                                }).has_value();
+    const bool reaper_started =
+        start_detached([child, sender = std::move(reap_sender)]() mutable {
+            auto none_left = reap_group(child, true);
+            sender.send(none_left ? ReapOutcome(*child.status)
+                                  : ReapOutcome(std::unexpected(std::move(none_left.error()))));
+        }).has_value();
 
     while (!all_finished(workers)) {
         if (monotonic_now() >= *deadline) {
@@ -252,7 +251,7 @@ std::expected<void, LifecycleError> terminate_and_cleanup(ChildProcess child, Ho
     }
 
     if (!reaper_started) {
-        ChildProcess unreaped{pid, child.status};
+        ChildProcess unreaped{pid, child.status, false};
         return reap_inline(unreaped, *deadline);
     }
     Received<ReapOutcome> reaped = reap_receiver.receive_until(*deadline);

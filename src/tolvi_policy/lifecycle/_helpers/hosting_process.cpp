@@ -242,16 +242,34 @@ int kill_group(const ChildProcess& child) {
     return ::kill(-child.pid, SIGKILL) == 0 ? 0 : errno;
 }
 
-std::expected<int, std::string> wait_child(ChildProcess& child) {
+std::expected<bool, std::string> reap_group(ChildProcess& child, bool block) {
+    // The group id cannot pass to another process while any member, the leader included, is
+    // still alive or unreaped, so every wait below is for this group only.
     while (true) {
         int status = 0;
-        if (::waitpid(child.pid, &status, 0) == child.pid) {
-            child.status = status;
-            return status;
+        const pid_t reaped = ::waitpid(-child.pid, &status, block ? 0 : WNOHANG);
+        if (reaped > 0) {
+            // A member's children were handed on before it could be reaped, so when none is
+            // left every member that this process adopted has been taken.
+            if (reaped == child.pid) {
+                child.status = status;
+                child.reaped = true;
+            }
+            continue;
         }
-        if (errno != EINTR) {
+        if (reaped == 0) {
+            return false;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != ECHILD) {
             return std::unexpected(last_os_error());
         }
+        if (!child.reaped) {
+            return std::unexpected(vesk::text::os_error_text(ECHILD));
+        }
+        return true;
     }
 }
 

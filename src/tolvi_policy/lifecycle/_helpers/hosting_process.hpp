@@ -38,11 +38,12 @@ class FileDescriptor {
 };
 
 // The started host. `status` holds the leader's raw wait status once its exit has been seen;
-// the leader stays unreaped until `wait_child`, so its process id (which is also the group id)
+// the leader stays unreaped until `reap_group`, so its process id (which is also the group id)
 // cannot be handed to another process while the group may still be signalled.
 struct ChildProcess {
     pid_t pid = -1;
     std::optional<int> status;
+    bool reaped = false;
 };
 
 struct SpawnedChild {
@@ -66,8 +67,13 @@ struct SpawnedChild {
 // Sends SIGKILL to the child's whole process group; 0 or the errno of the failure.
 [[nodiscard]] int kill_group(const ChildProcess& child);
 
-// Blocks until the leader has exited and reaps it; its raw wait status.
-[[nodiscard]] std::expected<int, std::string> wait_child(ChildProcess& child);
+// Reaps every member of the host's process group that is a child of this process: the leader,
+// and the members it left behind when this process adopts orphans (as PID 1 of its namespace or
+// as a child subreaper). Never waits for a child outside the group. With `block`, waits until
+// none is left; without, takes only those that have exited. True once none is left and the
+// leader was among those reaped (its raw wait status is then in `child.status`); false while
+// some still run. A leader reaped by someone else fails with the text of ECHILD.
+[[nodiscard]] std::expected<bool, std::string> reap_group(ChildProcess& child, bool block);
 
 // Writes all of `bytes`; the display text of the first failure. A reader that has gone makes
 // this fail with a broken pipe, never with a signal (the caller's thread keeps SIGPIPE blocked).

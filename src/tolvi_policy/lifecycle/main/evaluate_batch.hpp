@@ -14,6 +14,7 @@
 
 #include "json/main.hpp"
 #include "tolvi_policy/lifecycle/_helpers/batch.hpp"
+#include "tolvi_policy/lifecycle/_helpers/canonical.hpp"
 #include "tolvi_policy/lifecycle/batch_models.hpp"
 #include "tolvi_policy/lifecycle/errors.hpp"
 
@@ -23,7 +24,13 @@ namespace tolvi_policy::lifecycle {
 template <class Facts>
 [[nodiscard]] std::string batch_fingerprint(const AnalysisBatchRequest<Facts>& request,
                                             std::span<const std::string> sorted_supported) {
-    return _helpers::batch_value_fingerprint(vesk::json::to_value(request), sorted_supported);
+    return _helpers::fingerprint(_helpers::HashedBatch<Facts>{
+        .schema_version = request.schema_version,
+        .required_capabilities = _helpers::sorted_unique(request.required_capabilities),
+        .identity = request.identity,
+        .inputs = request.inputs,
+        .supported_capabilities = sorted_supported,
+    });
 }
 
 // Fails with the first of: `UnsupportedBatchSchema`, `InvalidInput` for a blank identity text or

@@ -1,0 +1,2 @@
+add_executable(selection_bench ${CMAKE_CURRENT_SOURCE_DIR}/selection_bench.cpp)
+target_link_libraries(selection_bench PRIVATE vesk_options vesk_rules)

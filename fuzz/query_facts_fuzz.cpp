@@ -1,7 +1,9 @@
 // Draws every query and expression fact from any text that parses as one query, and checks
 // what must hold for any input: each dependency call starts with a dependency name and occurs
-// in the lower-cased text it came from, every position is at least line 1, column 1, and each
-// comparison fact's shared slices hold exactly what walking that comparison alone finds.
+// in the lower-cased text it came from, the model's classification is the same when every CTE
+// is rendered as when only those that mention a dependency name are, every position is at
+// least line 1, column 1, and each comparison fact's shared slices hold exactly what walking
+// that comparison alone finds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -145,6 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const evaluation::ModelClassification model = evaluation::classify_model(*query, text);
     check_calls(model.calls, text);
+    if (model != evaluation::classify_model(*query, text, evaluation::CteRendering::Every)) {
+        fail("a classification that changes when every CTE is rendered", text);
+    }
     if (query->with != nullptr) {
         for (std::size_t i = 0; i < model.ctes.size(); ++i) {
             const evaluation::CteClassification& cte = model.ctes[i];

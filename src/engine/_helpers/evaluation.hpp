@@ -54,6 +54,18 @@ namespace vesk::engine::_helpers::evaluation {
     const models::EvaluateRequest& request, const rules::Selection& selection,
     std::vector<models::Fault> faults);
 
+// What `suppress_faults` does when there are exceptions or ignores: every fault converted and
+// handed to the library, what is left converted back.
+[[nodiscard]] std::expected<std::vector<models::Fault>, std::string> suppress_through_library(
+    const models::EvaluateRequest& request, const rules::Selection& selection,
+    std::vector<models::Fault> faults);
+
+// What `suppress_faults` does without exceptions and ignores: the same checks, messages and
+// order as `suppress_through_library` would give, each distinct code and path checked once and
+// the faults sorted as they are.
+[[nodiscard]] std::expected<std::vector<models::Fault>, std::string> sort_unsuppressed_faults(
+    const rules::Selection& selection, std::vector<models::Fault> faults);
+
 // Every rule exception must name an existing regular file (links followed) under the project
 // directory. An absolute path, a ".." segment or a NUL byte fails without touching the disk, so
 // an exception cannot probe files outside the project.

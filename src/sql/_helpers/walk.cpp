@@ -2,6 +2,8 @@
 // so the deepest tree the parser accepts (long left-deep chains included) walks in constant
 // stack. Each node kind lists, in `children`, the nodes below it in source order; nodes that are
 // not expressions (queries, SELECTs, relations) are passed through without a visit.
+#include <cstddef>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -332,12 +334,57 @@ void Children::of(const Node& n) {
     }
 }
 
+// The two work lists of a walk, kept per thread across walks so that a walk allocates nothing
+// once the lists have grown. A visitor may start a walk of its own (the comparison facts count
+// subtrees that way), so each level of nesting has its own pair; a deque keeps the pairs of the
+// walks still running in place while a deeper walk adds one.
+struct WorkLists {
+    std::vector<const Node*> pending;
+    std::vector<const Node*> children;
+};
+
+// Lists that grew past this many entries (a SELECT of that many items) are given back after
+// their walk rather than kept for the life of the thread.
+constexpr std::size_t kept_entries = std::size_t{1} << 16;
+
+class BorrowedLists {
+  public:
+    BorrowedLists() {
+        if (depth_ == lists_.size()) {
+            lists_.emplace_back();
+        }
+        ++depth_;
+    }
+    ~BorrowedLists() {
+        WorkLists& mine = get();
+        for (std::vector<const Node*>* list : {&mine.pending, &mine.children}) {
+            if (list->capacity() > kept_entries) {
+                *list = {};
+            }
+        }
+        --depth_;
+    }
+    BorrowedLists(const BorrowedLists&) = delete;
+    BorrowedLists& operator=(const BorrowedLists&) = delete;
+
+    [[nodiscard]] WorkLists& get() { return lists_[depth_ - 1]; }
+
+  private:
+    static thread_local std::deque<WorkLists> lists_;
+    static thread_local std::size_t depth_;
+};
+
+thread_local std::deque<WorkLists> BorrowedLists::lists_;
+thread_local std::size_t BorrowedLists::depth_ = 0;
+
 }  // namespace
 }  // namespace _helpers
 
 WalkControl walk(const Node& start, ExpressionVisitor& visitor) {
-    std::vector<const Node*> pending{&start};
-    std::vector<const Node*> children;
+    _helpers::BorrowedLists borrowed;
+    std::vector<const Node*>& pending = borrowed.get().pending;
+    std::vector<const Node*>& children = borrowed.get().children;
+    pending.assign(1, &start);
     while (!pending.empty()) {
         const Node* node = pending.back();
         pending.pop_back();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,124 @@ TEST(SuppressFaults, WithoutSuppressionsEveryFaultComesBackInOrder) {
     const std::vector<Fault> scrambled{sorted[5], sorted[7], sorted[3], sorted[0],
                                        sorted[6], sorted[4], sorted[2], sorted[1]};
     EXPECT_EQ(run({"", scrambled, {"VTRVS001", "VTRVS002"}, {}, {}, Outcome{}}), Outcome{sorted});
+}
+
+// Without exceptions and ignores the faults skip the library; what comes back, or the message,
+// must be what the library's road gives.
+struct BothRoads {
+    Outcome direct;
+    Outcome library;
+};
+
+BothRoads run_both(const std::vector<Fault>& faults, const std::vector<std::string>& selected) {
+    std::vector<models::RuleMetadata> metadata;
+    for (const std::string& code : selected) {
+        metadata.emplace_back().code = code;
+    }
+    rules::Selection selection;
+    for (const models::RuleMetadata& rule : metadata) {
+        selection.push_back(&rule);
+    }
+    const models::EvaluateRequest request;
+    return {suppress_faults(request, selection, faults),
+            suppress_through_library(request, selection, faults)};
+}
+
+TEST(SuppressFaults, WithoutSuppressionsAsTheLibraryGives) {
+    const std::string a = "models/a.sql";
+    const std::string bad_code = "invalid vesk lifecycle: expected one exact rule code: ";
+    const std::string bad_path =
+        "invalid vesk lifecycle: path must be repository-relative POSIX "
+        "text: ";
+    struct Case {
+        std::string_view name;
+        std::vector<Fault> faults;
+        std::vector<std::string> selected;
+        std::string error;  // empty when the faults come back
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}, ""},
+        {"paths by bytes: a proper prefix first, '.' before '/', UTF-8 after ASCII",
+         {fault("VTRVS001", "a.sql/x"), fault("VTRVS001", "\xc3\xa9.sql"),
+          fault("VTRVS001", "a/b.sql"), fault("VTRVS001", "a.sql"), fault("VTRVS001", "Z.sql"),
+          fault("VTRVS001", "a.b")},
+         {"VTRVS001"},
+         ""},
+        {"one path, different codes, lines and columns",
+         {fault("VTRVS002", a, 3, 1), fault("VTRVS001", a, 3, 1), fault("XVTRVA001", a, 3, 1),
+          fault("VTRVS001", a, 2, 9), fault("VTRVS001", a, 2, 10), fault("VTRVS001", a, 10, 1)},
+         {"VTRVS001", "XVTRVA001"},
+         ""},
+        {"ties on every number: code, message, then remediation, empty first",
+         {fault("VTRVS001", a, 1, 1, "n", "r"), fault("VTRVS001", a, 1, 1, "m", "s"),
+          fault("VTRVS001", a, 1, 1, "m", "r"), fault("VTRVS001", a, 1, 1, "m", ""),
+          fault("VTRVS001", a, 1, 1, "m", "r"), fault("VTRVS001", a, 1, 1, "", "r")},
+         {"VTRVS001"},
+         ""},
+        {"the largest positions", {fault("VTRVS001", a, max_u32, max_u32)}, {}, ""},
+        {"a code that is not exact after good faults",
+         {fault("VTRVS001", a), fault("VTRVS001", "b.sql"), fault("VTRVS01", "b.sql")},
+         {"VTRVS001"},
+         bad_code + "VTRVS01"},
+        {"a fault's code is checked before its path",
+         {fault("VTRVS001", a), fault("vtrvs001", "/b.sql")},
+         {},
+         bad_code + "vtrvs001"},
+        {"a bad path after its good code, seen again later",
+         {fault("VTRVS001", a), fault("VTRVS002", "a//b.sql"), fault("X", "a//b.sql")},
+         {},
+         bad_path + "a//b.sql"},
+        {"every fault's code and path before the selection",
+         {fault("VTRVS001", a), fault("VTRVS001", "C:x.sql")},
+         {"NOT A CODE"},
+         bad_path + "C:x.sql"},
+        {"a selected code that is not exact",
+         {fault("VTRVS001", a)},
+         {"VTRVS001", "VTRV"},
+         bad_code + "VTRV"},
+        {"every position before any code or path",
+         {fault("X", "/x.sql"), fault("VTRVS001", a, 1, max_u32 + 1)},
+         {},
+         "vesk fault column exceeds u32"},
+        {"an empty path and an empty code",
+         {fault("VTRVS001", a), fault("VTRVS001", "")},
+         {},
+         bad_path},
+    };
+    for (const Case& c : cases) {
+        const BothRoads both = run_both(c.faults, c.selected);
+        EXPECT_EQ(both.direct, both.library) << c.name;
+        EXPECT_EQ(both.direct.has_value() ? "" : both.direct.error(), c.error) << c.name;
+        if (both.direct) {
+            EXPECT_EQ(both.direct->size(), c.faults.size()) << c.name;
+        }
+    }
+}
+
+TEST(SuppressFaults, WithoutSuppressionsAsTheLibraryGivesOnRandomLists) {
+    // Few values per field, so that lists are full of ties and repeats; one bad code and one bad
+    // path in the pools, so that some lists fail.
+    const std::vector<std::string> codes{"VTRVS001", "VTRVS002", "XVTRVA001", "VTRVQ01"};
+    const std::vector<std::string> paths{"a.sql", "a.sql/x", "a/b.sql", "b.sql", "a/./b.sql"};
+    const std::vector<std::string> texts{"", "m", "n"};
+    std::mt19937 random(2024);
+    const auto pick = [&](const std::vector<std::string>& pool, std::size_t good) {
+        // The last entry of a pool is bad; it is drawn rarely.
+        return pool[random() % 20 == 0 ? pool.size() - 1 : random() % good];
+    };
+    std::size_t failed = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<Fault> faults(random() % 12);
+        for (Fault& f : faults) {
+            f = fault(pick(codes, codes.size() - 1), pick(paths, paths.size() - 1),
+                      1 + random() % 3, 1 + random() % 2, texts[random() % 3], texts[random() % 3]);
+        }
+        const BothRoads both = run_both(faults, {"VTRVS001"});
+        ASSERT_EQ(both.direct, both.library) << "round " << round;
+        failed += both.direct.has_value() ? 0 : 1;
+    }
+    EXPECT_GT(failed, 20U);
+    EXPECT_LT(failed, 380U);
 }
 
 TEST(FaultConversions, PresentAndAbsentFields) {

@@ -35,6 +35,8 @@ std::string describe(std::string_view sql) {
         return "error: " + parsed.error;
     }
     const ModelClassification model = classify_model(*parsed.query, sql);
+    // Rendering only the CTEs that mention a dependency name loses no call.
+    EXPECT_EQ(model, classify_model(*parsed.query, sql, CteRendering::Every)) << sql;
     std::string out = "calls[" + testing::joined(model.calls, ", ") + "]";
     for (const CteClassification& cte : model.ctes) {
         out += " | " + cte.name + "@" + text_of(cte.position);
@@ -91,6 +93,37 @@ TEST(ClassifyModel, ImportsAndLogicalCtes) {
         {"a quoted alias without its quotes, at its opening quote",
          "WITH \"My Cte\" AS (SELECT * FROM orders) SELECT 1", "calls[] | My Cte@1:6 logical"},
         {"no WITH: no CTEs, calls from the text", "SELECT * FROM __ref('a')", "calls[__ref('a')]"},
+    };
+    for (const Case& row : cases) {
+        EXPECT_EQ(describe(row.sql), row.expected) << row.name;
+    }
+}
+
+// Only CTEs whose lines mention "__ref" or "__source" are rendered; each row's classification
+// is also checked against rendering every CTE.
+TEST(ClassifyModel, CallsFoundWhereverTheNameIsWritten) {
+    const Case cases[] = {
+        {"a comment between name and parenthesis: a call only once rendered",
+         "WITH a AS (SELECT * FROM __ref /* x */ ('a')) SELECT 1",
+         "calls[] | a@1:6 dependency[__ref('a')]{} clean"},
+        {"any letter case, the call lower-cased",
+         "WITH a AS (SELECT 1 AS x),\nb AS (SELECT * FROM __SoUrCe('r', 't')) SELECT 1",
+         "calls[__source('r', 't')] | a@1:6 logical | b@2:1 dependency[__source('r', 't')]"
+         "{AfterLogical} clean"},
+        {"a name on the line where the next CTE starts",
+         "WITH a AS (SELECT *\nFROM __ref('a')), b AS (SELECT 1 AS x)\nSELECT * FROM b",
+         "calls[__ref('a')] | a@1:6 dependency[__ref('a')]{} clean | b@2:19 logical"},
+        {"the last CTE ends on the line where the body starts",
+         "WITH a AS (SELECT 1 AS x),\nb AS (SELECT\n*\nFROM __ref('b')) SELECT 1",
+         "calls[__ref('b')] | a@1:6 logical | b@2:1 dependency[__ref('b')]{AfterLogical} clean"},
+        {"a string literal across lines and a name in the body only",
+         "WITH a AS (SELECT 'x\n\ny' AS s,\n__ref('c') AS c),\nb AS (SELECT 1 AS x)\n"
+         "SELECT * FROM __ref('d')",
+         "calls[__ref('c'), __ref('d')] | a@1:6 dependency[__ref('c')]{NotPlainImport} | "
+         "b@5:1 logical"},
+        {"names in comments and longer words",
+         "-- __ref('gone')\nWITH a AS (SELECT my__refs FROM t), b AS (SELECT 1 AS x) SELECT 1",
+         "calls[__ref('gone')] | a@2:6 logical | b@2:37 logical"},
     };
     for (const Case& row : cases) {
         EXPECT_EQ(describe(row.sql), row.expected) << row.name;

@@ -58,5 +58,37 @@ TEST(NeedleSearch, BytesAndRepeatedRuns) {
     EXPECT_FALSE(search.found(five));
 }
 
+TEST(NeedleSearch, EmptySetsAndNeedlesAddedBetweenRuns) {
+    // No needles at all: nothing is found, whatever the text.
+    NeedleSearch none;
+    none.run("select 1");
+    EXPECT_FALSE(none.occurs(""));
+    EXPECT_FALSE(none.occurs("s"));
+
+    // The empty needle alone occurs in every text, the empty one included.
+    NeedleSearch empty;
+    const std::uint32_t nothing = empty.add("");
+    empty.run("");
+    EXPECT_TRUE(empty.found(nothing));
+
+    // Needles added after a run, one of them starting with a byte that started none before,
+    // are found by the next run; the earlier needle is answered afresh.
+    NeedleSearch search;
+    const std::uint32_t paid = search.add("paid");
+    search.run("x = 'paid'");
+    EXPECT_TRUE(search.found(paid));
+    const std::uint32_t zed = search.add("zed");
+    const std::uint32_t aid = search.add("aid");
+    search.run("a zed and a pai");
+    EXPECT_FALSE(search.found(paid));
+    EXPECT_TRUE(search.found(zed));
+    EXPECT_FALSE(search.found(aid));
+    // A failed partial match ("pa" then "z") falls back and starts the needle it ends on.
+    search.run("pazed paid");
+    EXPECT_TRUE(search.found(zed));
+    EXPECT_TRUE(search.found(paid));
+    EXPECT_TRUE(search.found(aid));
+}
+
 }  // namespace
 }  // namespace vesk::rules::_helpers::evaluation

@@ -125,5 +125,56 @@ TEST(Walk, StopEndsTheWholeWalkAtOnce) {
     EXPECT_EQ(full, WalkControl::Continue);
 }
 
+TEST(Walk, WalksStartedByAVisitor) {
+    // At every node, a walk of that node's subtree counts it, and inside that one, at every
+    // node, a walk that stops at once; none of them disturbs the walks around it.
+    auto parsed = parse_one_query("SELECT (a + b * c) - f(d, e)");
+    ASSERT_NE(parsed.query, nullptr) << parsed.error;
+    const auto stops_at_once = [](const Node& node) {
+        return walk(node, [](const Node&) { return WalkControl::Stop; });
+    };
+    const auto size_of = [&](const Node& node) {
+        std::size_t size = 0;
+        walk(node, [&](const Node& inner) {
+            ++size;
+            return stops_at_once(inner) == WalkControl::Stop ? WalkControl::Continue
+                                                             : WalkControl::Stop;
+        });
+        return size;
+    };
+    std::vector<std::string> seen;
+    const WalkControl outer =
+        walk(*root_select(parsed.query)->projection[0].expr, [&](const Node& node) {
+            seen.push_back(render(node) + " " + std::to_string(size_of(node)));
+            return WalkControl::Continue;
+        });
+    EXPECT_EQ(outer, WalkControl::Continue);
+    EXPECT_EQ(seen, (std::vector<std::string>{"(a + b * c) - f(d, e) 10", "(a + b * c) 6",
+                                              "a + b * c 5", "a 1", "b * c 3", "b 1", "c 1",
+                                              "f(d, e) 3", "d 1", "e 1"}));
+}
+
+TEST(Walk, AWideNodeAndTheWalksAfterIt) {
+    // 70,000 items below one SELECT, then a small walk and the wide one again.
+    std::string sql = "SELECT x0";
+    for (int i = 1; i < 70000; ++i) {
+        sql += ", x" + std::to_string(i);
+    }
+    sql += " FROM t WHERE EXISTS (SELECT y)";
+    auto parsed = parse_one_query(sql);
+    ASSERT_NE(parsed.query, nullptr) << parsed.error;
+    const auto count = [](const Node& start) {
+        std::size_t visited = 0;
+        walk(start, [&](const Node&) {
+            ++visited;
+            return WalkControl::Continue;
+        });
+        return visited;
+    };
+    EXPECT_EQ(count(*parsed.query), 70002U);
+    EXPECT_EQ(count(*root_select(parsed.query)->where), 2U);
+    EXPECT_EQ(count(*parsed.query), 70002U);
+}
+
 }  // namespace
 }  // namespace vesk::sql

@@ -127,6 +127,10 @@ void NeedleSearch::link() {
         const Node& fail = nodes_[current.fail];
         current.output = node == 0 ? none : (fail.terminal ? current.fail : fail.output);
     }
+    for (unsigned byte = 0; byte < root_children_.size(); ++byte) {
+        const std::uint32_t next = child(0, static_cast<unsigned char>(byte));
+        root_children_[byte] = next == none ? 0 : next;
+    }
     linked_ = true;
 }
 
@@ -139,15 +143,31 @@ void NeedleSearch::run(std::string_view text) {
     }
     // The empty needle occurs in every text.
     nodes_[0].found = nodes_[0].terminal;
+    if (nodes_.size() == 1) {
+        return;
+    }
     std::uint32_t state = 0;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        std::uint32_t next = child(state, byte);
-        while (next == none && state != 0) {
-            state = nodes_[state].fail;
-            next = child(state, byte);
+        if (state != 0) {
+            std::uint32_t next = child(state, byte);
+            while (next == none) {
+                state = nodes_[state].fail;
+                if (state == 0) {
+                    break;
+                }
+                next = child(state, byte);
+            }
+            if (state != 0) {
+                state = next;
+            }
         }
-        state = next == none ? 0 : next;
+        if (state == 0) {
+            state = root_children_[byte];
+            if (state == 0) {
+                continue;
+            }
+        }
         // Every needle that ends here is on the output chain. Once a node is marked, the rest
         // of its chain is marked too, so each needle is marked once over the whole text.
         std::uint32_t end = nodes_[state].terminal ? state : nodes_[state].output;

@@ -9,6 +9,7 @@
 //   if (search.found(paid)) { ... }
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,9 @@ class NeedleSearch {
     void link();
 
     std::vector<Node> nodes_;
+    // The root's child for every byte, 0 where it has none: most bytes of a text start no
+    // needle, and this answers them without a look-up in `edges_`. Filled by `link`.
+    std::array<std::uint32_t, 256> root_children_{};
     std::vector<Edge> edges_;
     std::size_t edge_count_ = 0;
     bool linked_ = false;

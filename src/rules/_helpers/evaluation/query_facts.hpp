@@ -127,10 +127,17 @@ void collect_set_expr(const sql::Node& body, std::vector<const sql::Query*>& out
 // ---------------------------------------------------------------------------------------------
 // Dependencies and sources
 
+// Which CTE queries `classify_model` renders to find their calls: only those whose lines in
+// the model text mention "__ref" or "__source" in any letter case (the others cannot render
+// a call), or every one. Both give the same classification.
+enum class CteRendering : std::uint8_t { Mentioning, Every };
+
 // The classification of the top-level model query: `calls` from the raw `query_sql` (comments
-// and strings included), each CTE's calls from the rendering of its query.
+// and strings included), each CTE's calls from the rendering of its query. `query_sql` is the
+// text the query was parsed from.
 [[nodiscard]] ModelClassification classify_model(const sql::Query& query,
-                                                 std::string_view query_sql);
+                                                 std::string_view query_sql,
+                                                 CteRendering rendering = CteRendering::Mentioning);
 
 // The dependency call texts of a SQL text in text order, duplicates kept, lower-cased in ASCII:
 // each runs from "__ref" or "__source" (found anywhere, also inside longer words) through the

@@ -7,8 +7,14 @@ a terminal SELECT. A few percent carry a seeded fault. The request (with an abso
 `project_dir`) selects every built-in rule and carries public enums and SQL test facts.
 Deterministic for a given seed.
 
+With --fault-heavy every model carries about 15-20 faults, as real projects do: some names
+outside the model-name grammar (and references to them), columns declared without a type,
+hand-written decision literals (a threshold and an enum value in every logical CTE), comments
+away from a CTE's first inner line, scratch-named CTEs and star selects. The plain project's SQL
+is the same with or without the mode's code: the extra faults draw from their own random stream.
+
     python3 bench/gen_project.py OUT_DIR --models 2000 [--seed 11] [--select VTRV]
-        [--given-fingerprint]
+        [--given-fingerprint] [--fault-heavy]
 
 writes OUT_DIR/project/... and OUT_DIR/request.json.
 """
@@ -27,8 +33,22 @@ LAYERS = [
 SOURCES = ["stripe", "shopify", "hubspot", "zendesk"]
 
 
-def model_name(domain, layer, n):
-    return f"{domain}__{layer}__entity_{n}"
+def model_name(domain, layer, n, misnamed=False):
+    # A misnamed model drops the double underscores between the name's pieces.
+    return f"{domain}_{layer}_entity_{n}" if misnamed else f"{domain}__{layer}__entity_{n}"
+
+
+# The faults that --fault-heavy adds to one model, drawn from their own random stream.
+class HeavyFaults:
+    def __init__(self, rng):
+        self.misnamed = rng.random() < 0.25
+        # Columns whose names promise a type that the declaration leaves out.
+        self.untyped = rng.sample(["is_active", "has_items", "created_at", "closed_date",
+                                   "loaded_ts", "can_ship"], rng.randint(3, 5))
+        self.comments = rng.randint(1, 3)
+        self.scratch_step = rng.randint(0, 2)
+        self.star_step = rng.choice([None, 1, 2])
+        self.thresholds = [rng.randint(2, 9999) for _ in range(6)]
 
 
 def import_ctes(rng, index, upstream):
@@ -42,32 +62,44 @@ def import_ctes(rng, index, upstream):
     return ctes
 
 
-def logical_cte(rng, i, previous, imports, faulty):
+def logical_cte(rng, i, previous, imports, faulty, heavy):
     columns = ", ".join(f"p.col_{j}" for j in range(rng.randint(4, 12)))
     other = rng.choice(imports)
     if faulty and i == 0:
         join = f"  CROSS JOIN {other} AS o"
     else:
         join = f"  JOIN {other} AS o ON p.key_id = o.key_id AND p.part_id = o.part_id"
+    name = f"step_{i}_rows_enriched"
+    threshold = 1000 if faulty else 0
+    comment = ""
+    selected = columns
+    if heavy:
+        if heavy.scratch_step == i:
+            name = f"cte{i}"
+        if heavy.star_step == i:
+            selected = "p.*"
+        threshold = heavy.thresholds[i]
+        if i < heavy.comments:
+            comment = "  -- amounts are in cents from here on\n"
     return (
-        f"step_{i}_rows_enriched",
-        f"  SELECT\n    {columns},\n"
+        name,
+        f"  SELECT\n    {selected},\n"
         f"    CASE WHEN p.status = 'open' THEN p.amount ELSE 0 END AS open_amount,\n"
         f"    SUM(p.amount) OVER (PARTITION BY p.key_id ORDER BY p.updated_at) AS running_amount,\n"
         f"    COUNT(*) AS row_count,\n"
         f"    p.key_id, p.part_id, p.status, p.amount, p.updated_at\n"
-        f"  FROM {previous} AS p\n{join}\n"
-        f"  WHERE p.amount > {1000 if faulty else 0} AND p.status IS NOT NULL\n"
+        f"  FROM {previous} AS p\n{join}\n{comment}"
+        f"  WHERE p.amount > {threshold} AND p.status IS NOT NULL\n"
         f"  GROUP BY {columns}, p.key_id, p.part_id, p.status, p.amount, p.updated_at",
     )
 
 
-def model_sql(rng, index, upstream, faulty, target_bytes):
+def model_sql(rng, index, upstream, faulty, target_bytes, heavy=None):
     ctes = import_ctes(rng, index, upstream)
     imports = [name for name, _ in ctes]
     previous = imports[0]
     for i in range(rng.randint(3, 6)):
-        name, body = logical_cte(rng, i, previous, imports, faulty)
+        name, body = logical_cte(rng, i, previous, imports, faulty, heavy)
         ctes.append((name, body))
         previous = name
     text = "WITH\n" + ",\n".join(f"{name} AS (\n{body}\n)" for name, body in ctes)
@@ -88,8 +120,10 @@ def main():
     parser.add_argument("--seed", type=int, default=11)
     parser.add_argument("--select", action="append", default=None)
     parser.add_argument("--given-fingerprint", action="store_true")
+    parser.add_argument("--fault-heavy", action="store_true")
     args = parser.parse_args()
     rng = random.Random(args.seed)
+    heavy_rng = random.Random(args.seed + 1)
 
     out = pathlib.Path(args.out).resolve()
     project = out / "project"
@@ -102,10 +136,11 @@ def main():
         domain = DOMAINS[n % len(DOMAINS)]
         layer_index = min(n * len(LAYERS) // max(args.models, 1), len(LAYERS) - 1)
         layer, folder = LAYERS[layer_index]
-        name = model_name(domain, layer, n)
+        heavy = HeavyFaults(heavy_rng) if args.fault_heavy else None
+        name = model_name(domain, layer, n, heavy is not None and heavy.misnamed)
         upstream = [m for earlier, _ in LAYERS[:layer_index] for m in names_by_layer[earlier][-50:]]
         faulty = rng.random() < 0.04
-        sql = model_sql(rng, n, upstream, faulty, rng.randint(1024, 10 * 1024))
+        sql = model_sql(rng, n, upstream, faulty, rng.randint(1024, 10 * 1024), heavy)
         relative = f"models/{domain}/{folder}/{name}.sql"
         path = project / relative
         path.parent.mkdir(parents=True, exist_ok=True)
@@ -121,8 +156,9 @@ def main():
             "references": references,
             "columns": [{"name": "key_id", "type": "BIGINT"},
                         {"name": "updated_at", "type": "TIMESTAMP"},
-                        {"name": "is_open", "type": "VARCHAR" if faulty else "BOOLEAN"}],
-            "enum_columns": ["status"] if n % 5 == 0 else [],
+                        {"name": "is_open", "type": "VARCHAR" if faulty else "BOOLEAN"}]
+                       + [{"name": column, "type": ""} for column in (heavy.untyped if heavy else [])],
+            "enum_columns": ["status"] if heavy or n % 5 == 0 else [],
             "declared_audit_count": 1,
             "targeting_test_count": 0 if faulty else 1,
         })

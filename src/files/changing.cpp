@@ -40,39 +40,43 @@ std::expected<void, FileError> create_directories(const std::string& path) {
     return make_directory(path);
 }
 
-std::expected<void, FileError> rename(const std::string& from, const std::string& to) {
-    if (_helpers::holds_nul(from) || _helpers::holds_nul(to)) {
+std::expected<void, FileError> _helpers::rename_at(int directory, const std::string& from,
+                                                   const std::string& to) {
+    if (holds_nul(from) || holds_nul(to)) {
         return std::unexpected(path_with_nul);
     }
-    if (_helpers::retry_interrupted([&] { return ::rename(from.c_str(), to.c_str()); }) != 0) {
+    if (retry_interrupted(
+            [&] { return ::renameat(directory, from.c_str(), directory, to.c_str()); }) != 0) {
         return std::unexpected(FileError{errno});
     }
     return {};
 }
 
-std::expected<void, FileError> unlink(const std::string& path) {
-    if (_helpers::holds_nul(path)) {
+std::expected<void, FileError> _helpers::unlink_at(int directory, const std::string& path) {
+    if (holds_nul(path)) {
         return std::unexpected(path_with_nul);
     }
-    if (_helpers::retry_interrupted([&] { return ::unlink(path.c_str()); }) != 0) {
+    if (retry_interrupted([&] { return ::unlinkat(directory, path.c_str(), 0); }) != 0) {
         return std::unexpected(FileError{errno});
     }
     return {};
 }
 
-std::expected<void, FileError> write_file(const std::string& path, std::string_view bytes) {
-    if (_helpers::holds_nul(path)) {
-        return std::unexpected(FileError{});
+std::expected<void, FileError> _helpers::write_file_at(int directory, const std::string& path,
+                                                       std::string_view bytes) {
+    if (holds_nul(path)) {
+        return std::unexpected(path_with_nul);
     }
-    const int descriptor = _helpers::retry_interrupted([&] {
-        return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    const int descriptor = retry_interrupted([&] {
+        return ::openat(directory, path.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     });
     if (descriptor < 0) {
         return std::unexpected(FileError{errno});
     }
     while (!bytes.empty()) {
-        const ssize_t wrote = _helpers::retry_interrupted(
-            [&] { return ::write(descriptor, bytes.data(), bytes.size()); });
+        const ssize_t wrote =
+            retry_interrupted([&] { return ::write(descriptor, bytes.data(), bytes.size()); });
         if (wrote < 0) {
             const int number = errno;
             ::close(descriptor);
@@ -84,6 +88,18 @@ std::expected<void, FileError> write_file(const std::string& path, std::string_v
         return std::unexpected(FileError{errno});
     }
     return {};
+}
+
+std::expected<void, FileError> rename(const std::string& from, const std::string& to) {
+    return _helpers::rename_at(AT_FDCWD, from, to);
+}
+
+std::expected<void, FileError> unlink(const std::string& path) {
+    return _helpers::unlink_at(AT_FDCWD, path);
+}
+
+std::expected<void, FileError> write_file(const std::string& path, std::string_view bytes) {
+    return _helpers::write_file_at(AT_FDCWD, path, bytes);
 }
 
 }  // namespace vesk::files

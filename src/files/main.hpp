@@ -1,6 +1,7 @@
 // Every file-system call the engine and the configuration loader make: reading a file whole or
 // in chunks, listing a directory, the status of a path, and the changes the cache needs
-// (creating directories, renaming, unlinking). Failures carry the system's error number.
+// (creating directories, renaming, unlinking), also by name inside a directory held open.
+// Failures carry the system's error number.
 //
 //   auto content = files::read_to_end(path, max_bytes);
 //   if (!content) return fill("could not read {}: {}", text::decode_lossy(path),
@@ -21,6 +22,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "files/_helpers/descriptor.hpp"
 #include "files/errors.hpp"
 
 namespace vesk::files {
@@ -46,12 +48,6 @@ class InputFile {
   public:
     [[nodiscard]] static std::expected<InputFile, FileError> open(const std::string& path);
 
-    InputFile(InputFile&& other) noexcept;
-    InputFile& operator=(InputFile&& other) noexcept;
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    ~InputFile();
-
     // Reads up to `buffer.size()` bytes; 0 means the end of the file.
     [[nodiscard]] std::expected<std::size_t, FileError> read(std::span<char> buffer);
 
@@ -66,7 +62,7 @@ class InputFile {
   private:
     explicit InputFile(int descriptor) : descriptor_(descriptor) {}
 
-    int descriptor_ = -1;
+    _helpers::Descriptor descriptor_;
 };
 
 // Hands the file's bytes to `on_chunk` in pieces of at most `chunk_bytes`, in order, until the
@@ -134,5 +130,29 @@ struct ListingError {
 // `bytes`; a failure to close counts as a failure to write.
 [[nodiscard]] std::expected<void, FileError> write_file(const std::string& path,
                                                         std::string_view bytes);
+
+// A directory held open, so that the names inside it reach the system without the directory's
+// own path being looked up again. It stays the directory it was when opened: removed, it takes
+// no new file (ENOENT) until it is opened again.
+//
+//   auto folder = Directory::open(root);
+//   if (folder) folder->write_file(name + ".tmp", bytes), folder->rename(name + ".tmp", name);
+class Directory {
+  public:
+    [[nodiscard]] static std::expected<Directory, FileError> open(const std::string& path);
+
+    // As the calls of the same names above, each name taken inside this directory.
+    [[nodiscard]] std::expected<FileStatus, FileError> status(const std::string& name) const;
+    [[nodiscard]] std::expected<void, FileError> rename(const std::string& from,
+                                                        const std::string& to) const;
+    [[nodiscard]] std::expected<void, FileError> unlink(const std::string& name) const;
+    [[nodiscard]] std::expected<void, FileError> write_file(const std::string& name,
+                                                            std::string_view bytes) const;
+
+  private:
+    explicit Directory(int descriptor) : descriptor_(descriptor) {}
+
+    _helpers::Descriptor descriptor_;
+};
 
 }  // namespace vesk::files

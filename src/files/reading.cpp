@@ -2,8 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <utility>
-
 #include "files/_helpers/system.hpp"
 #include "files/main.hpp"
 
@@ -21,28 +19,9 @@ std::expected<InputFile, FileError> InputFile::open(const std::string& path) {
     return InputFile(descriptor);
 }
 
-InputFile::InputFile(InputFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    if (this != &other) {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-        descriptor_ = std::exchange(other.descriptor_, -1);
-    }
-    return *this;
-}
-
-InputFile::~InputFile() {
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-    }
-}
-
 std::expected<std::size_t, FileError> InputFile::read(std::span<char> buffer) {
     const ssize_t got = _helpers::retry_interrupted(
-        [&] { return ::read(descriptor_, buffer.data(), buffer.size()); });
+        [&] { return ::read(descriptor_.get(), buffer.data(), buffer.size()); });
     if (got < 0) {
         return std::unexpected(FileError{errno});
     }
@@ -51,7 +30,7 @@ std::expected<std::size_t, FileError> InputFile::read(std::span<char> buffer) {
 
 std::expected<FileStatus, FileError> InputFile::status() const {
     struct stat result {};
-    if (::fstat(descriptor_, &result) != 0) {
+    if (::fstat(descriptor_.get(), &result) != 0) {
         return std::unexpected(FileError{errno});
     }
     return _helpers::file_status(result);

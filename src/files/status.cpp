@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "files/_helpers/system.hpp"
@@ -5,15 +6,19 @@
 
 namespace vesk::files {
 
-std::expected<FileStatus, FileError> status(const std::string& path) {
-    if (_helpers::holds_nul(path)) {
+std::expected<FileStatus, FileError> _helpers::status_at(int directory, const std::string& path) {
+    if (holds_nul(path)) {
         return std::unexpected(path_with_nul);
     }
     struct stat result {};
-    if (_helpers::retry_interrupted([&] { return ::stat(path.c_str(), &result); }) != 0) {
+    if (retry_interrupted([&] { return ::fstatat(directory, path.c_str(), &result, 0); }) != 0) {
         return std::unexpected(FileError{errno});
     }
-    return _helpers::file_status(result);
+    return file_status(result);
+}
+
+std::expected<FileStatus, FileError> status(const std::string& path) {
+    return _helpers::status_at(AT_FDCWD, path);
 }
 
 }  // namespace vesk::files

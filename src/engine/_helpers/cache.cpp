@@ -73,33 +73,57 @@ std::expected<std::optional<std::vector<models::Fault>>, std::string> Cache::get
     return std::move(envelope->value);
 }
 
-std::expected<void, std::string> Cache::put(std::string_view key, std::string_view identity,
-                                            std::span<const models::Fault> faults) const {
+std::expected<void, std::string> Cache::open_root() {
+    folder_.reset();
     // Another process may create the root or an ancestor at the same moment: an existing one is
     // success, but only as a directory.
     if (auto created = files::create_directories(root_.string()); !created) {
         return std::unexpected(failure("could not write vesk cache: ", root_, created.error()));
+    }
+    auto opened = files::Directory::open(root_.string());
+    if (!opened) {
+        return std::unexpected(failure("could not write vesk cache: ", root_, opened.error()));
+    }
+    folder_.emplace(std::move(*opened));
+    return {};
+}
+
+std::expected<void, std::string> Cache::put(std::string_view key, std::string_view identity,
+                                            std::span<const models::Fault> faults) {
+    if (!folder_) {
+        if (auto opened = open_root(); !opened) {
+            return opened;
+        }
     }
     const std::filesystem::path path = lifecycle::cache_path(root_, key);
     // Written straight from the caller's faults, which the envelope only borrows.
     const std::string bytes = lifecycle::canonical_json(
         lifecycle::CacheEnvelope<std::span<const models::Fault>>{1, std::string(identity), faults});
 
+    // The files are named inside the open root; the full paths are for the messages.
     const std::filesystem::path temporary = lifecycle::temporary_cache_path(path);
-    if (auto written = files::write_file(temporary.string(), bytes); !written) {
+    const std::string name = path.filename().string();
+    const std::string temporary_name = temporary.filename().string();
+    auto written = folder_->write_file(temporary_name, bytes);
+    if (!written && written.error().missing()) {
+        if (auto opened = open_root(); !opened) {
+            return opened;
+        }
+        written = folder_->write_file(temporary_name, bytes);
+    }
+    if (!written) {
         return std::unexpected(failure("could not write vesk cache: ", temporary, written.error()));
     }
-    auto renamed = files::rename(temporary.string(), path.string());
+    auto renamed = folder_->rename(temporary_name, name);
     if (renamed) {
         return {};
     }
     // Something stands at the file's path (a directory, say): remove it, never recursively, and
     // try once more.
-    if (files::status(path.string()) && files::unlink(path.string()) &&
-        files::rename(temporary.string(), path.string())) {
+    if (folder_->status(name) && folder_->unlink(name) && folder_->rename(temporary_name, name)) {
         return {};
     }
-    (void)files::unlink(temporary.string());
+    (void)folder_->unlink(temporary_name);
     return std::unexpected(failure("could not write vesk cache: ", path, renamed.error()));
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +36,17 @@ bool cache_is_on(const models::CacheConfig& cache, const rules::Selection& selec
     const bool any_custom = std::ranges::any_of(
         selection, [](const models::RuleMetadata* rule) { return rule->custom; });
     return cache.enabled && (!any_custom || cache.require_cacheable);
+}
+
+// Moves a model's faults behind the ones collected so far in one step; the first list is taken
+// over whole.
+void append(Faults& faults, Faults&& more) {
+    if (faults.empty()) {
+        faults = std::move(more);
+    } else {
+        faults.insert(faults.end(), std::make_move_iterator(more.begin()),
+                      std::make_move_iterator(more.end()));
+    }
 }
 
 // The request's models by relative path (bytes), request order breaking ties: the pointers
@@ -186,7 +198,7 @@ std::expected<std::string, std::string> evaluate_request(models::EvaluateRequest
             if (*cached) {
                 Faults served =
                     cached_model_faults(std::move(**cached), position, config, selected, request);
-                std::ranges::move(served, std::back_inserter(faults));
+                append(faults, std::move(served));
                 ++response.cache_hits;
                 continue;
             }
@@ -202,10 +214,10 @@ std::expected<std::string, std::string> evaluate_request(models::EvaluateRequest
                 return std::unexpected(std::move(stored.error()));
             }
         }
-        std::ranges::move(*evaluated, std::back_inserter(faults));
+        append(faults, std::move(*evaluated));
         ++response.cache_misses;
     }
-    std::ranges::move(*custom_faults, std::back_inserter(faults));
+    append(faults, std::move(*custom_faults));
 
     if (auto paths = validate_exception_paths(request); !paths) {
         return std::unexpected(std::move(paths.error()));

@@ -1,5 +1,6 @@
-// What every file-system call here shares: the NUL test on paths, the retry after a signal and
-// the flags of every open.
+// What every file-system call here shares: the NUL test on paths, the retry after a signal, the
+// flags of every open, and the calls that take a path relative to an open directory (AT_FDCWD
+// for the working directory, which is how the path-only calls use them).
 #pragma once
 
 #include <fcntl.h>
@@ -7,7 +8,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <expected>
 #include <string>
+#include <string_view>
 
 #include "files/main.hpp"
 
@@ -46,5 +49,13 @@ template <class Call>
                       static_cast<std::uint64_t>(result.st_ino),
                       static_cast<std::uint64_t>(result.st_size)};
 }
+
+[[nodiscard]] std::expected<FileStatus, FileError> status_at(int directory,
+                                                             const std::string& path);
+[[nodiscard]] std::expected<void, FileError> rename_at(int directory, const std::string& from,
+                                                       const std::string& to);
+[[nodiscard]] std::expected<void, FileError> unlink_at(int directory, const std::string& path);
+[[nodiscard]] std::expected<void, FileError> write_file_at(int directory, const std::string& path,
+                                                           std::string_view bytes);
 
 }  // namespace vesk::files::_helpers

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/_helpers/cache.hpp"
@@ -172,6 +173,44 @@ TEST_F(CacheTest, Failures) {
         EXPECT_EQ(names(), std::vector<std::string>{file_name});
         fs::remove_all(file());
     }
+}
+
+TEST_F(CacheTest, OneCacheMakesItsRootAgainWhenItIsGone) {
+    Cache kept(root());
+    EXPECT_FALSE(*kept.get("models/a.sql", "id-1"));
+    EXPECT_FALSE(fs::exists(project_ / "target")) << "nothing is made before the first put";
+
+    // Deleting the cache between two puts is safe, also when another process makes the folder
+    // again meanwhile: the next put writes where the root's path leads.
+    const std::vector<std::pair<const char*, std::function<void()>>> deletions{
+        {"nothing deleted", [] {}},
+        {"target deleted", [&] { fs::remove_all(project_ / "target"); }},
+        {"root deleted and made again",
+         [&] {
+             fs::remove_all(root());
+             fs::create_directories(root());
+         }},
+    };
+    for (const auto& [name, deletion] : deletions) {
+        ASSERT_TRUE(kept.put("models/a.sql", "id-1", faults)) << name;
+        deletion();
+        const std::string identity = std::string("after ") + name;
+        ASSERT_TRUE(kept.put("models/a.sql", identity, faults)) << name;
+        EXPECT_EQ(names(), std::vector<std::string>{file_name}) << name;
+        EXPECT_EQ(**Cache(root()).get("models/a.sql", identity), faults) << name;
+    }
+
+    // A file in the root's place fails as making the root does, and the same cache recovers
+    // once it is gone.
+    fs::remove_all(project_ / "target");
+    std::ofstream(project_ / "target") << "x";
+    auto blocked = kept.put("models/a.sql", "id-1", faults);
+    ASSERT_FALSE(blocked);
+    EXPECT_EQ(blocked.error(), "could not write vesk cache: cache operation failed: " +
+                                   root().string() + ": Not a directory (os error 20)");
+    fs::remove(project_ / "target");
+    ASSERT_TRUE(kept.put("models/a.sql", "id-1", faults));
+    EXPECT_EQ(names(), std::vector<std::string>{file_name});
 }
 
 TEST_F(CacheTest, ForkedWritersNeverSeeAForeignOrTornEntry) {

@@ -194,5 +194,42 @@ TEST(Changes, DirectoriesRenameUnlink) {
     EXPECT_EQ(unlink(dir / "a\0"s).error(), path_with_nul);
 }
 
+TEST(Directory, NamesInsideAnOpenDirectory) {
+    TemporaryDirectory dir;
+    dir.write("file", "x");
+    EXPECT_TRUE(Directory::open(dir / "missing").error().missing());
+    EXPECT_EQ(Directory::open(dir / "file").error(), FileError{ENOTDIR});
+    EXPECT_EQ(Directory::open(dir / "n\0"s).error(), path_with_nul);
+
+    dir.make_directory("d");
+    auto folder = Directory::open(dir / "d");
+    ASSERT_TRUE(folder.has_value());
+    ASSERT_TRUE(folder->write_file("a.tmp", "bytes").has_value());
+    ASSERT_TRUE(folder->rename("a.tmp", "a").has_value());
+    EXPECT_EQ(read_text(dir / "d/a"), "bytes");
+    EXPECT_EQ(folder->status("a")->kind, FileKind::Regular);
+    EXPECT_TRUE(folder->status("a.tmp").error().missing());
+    EXPECT_EQ(folder->write_file("a\0"s, "x").error(), path_with_nul);
+
+    // Never recursive: a directory in the way stays.
+    dir.make_directory("d/sub");
+    EXPECT_EQ(folder->unlink("sub").error(), FileError{EISDIR});
+    ASSERT_TRUE(folder->unlink("a").has_value());
+    EXPECT_TRUE(folder->unlink("a").error().missing());
+
+    // Moved, it is still the same directory; removed, it takes no new file, even when another
+    // directory has taken its place.
+    std::filesystem::rename(dir.path() / "d", dir.path() / "moved");
+    ASSERT_TRUE(folder->write_file("b", "y").has_value());
+    EXPECT_EQ(read_text(dir / "moved/b"), "y");
+    std::filesystem::remove_all(dir.path() / "moved");
+    dir.make_directory("moved");
+    EXPECT_TRUE(folder->write_file("c", "z").error().missing());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "moved"));
+
+    Directory taken = std::move(*folder);
+    EXPECT_TRUE(taken.write_file("c", "z").error().missing());
+}
+
 }  // namespace
 }  // namespace vesk::files

@@ -19,12 +19,11 @@ models::Fault fault(const models::RuleMetadata& rule, const models::Model& model
 models::Fault custom_fault_impl(const models::Model& model, const models::RuleMetadata& rule,
                                 std::optional<Position> position, std::string message,
                                 std::optional<std::string> remediation) {
-    models::Fault built = fault(rule, model, position);
-    built.message = std::move(message);
-    if (remediation) {
-        built.remediation = std::move(*remediation);
-    }
-    return built;
+    // The catalogue texts are copied only where the check brings none of its own.
+    const Position at = position.value_or(Position{1, 1});
+    return models::Fault{
+        rule.code, model.relative_path, at.line,
+        at.column, std::move(message),  remediation ? std::move(*remediation) : rule.remediation};
 }
 
 models::Fault path_fault(std::string path, const models::RuleMetadata& rule, std::string message,

@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "configuration/main.hpp"
 #include "engine/_helpers/cache.hpp"
 #include "engine/_helpers/evaluation.hpp"
@@ -38,23 +42,44 @@ bool cache_is_on(const models::CacheConfig& cache, const rules::Selection& selec
     return cache.enabled && (!any_custom || cache.require_cacheable);
 }
 
-// Moves a model's faults behind the ones collected so far in one step; the first list is taken
-// over whole.
-void append(Faults& faults, Faults&& more) {
-    if (faults.empty()) {
-        faults = std::move(more);
-    } else {
-        faults.insert(faults.end(), std::make_move_iterator(more.begin()),
-                      std::make_move_iterator(more.end()));
+// Hands the heap's free pages back to the system: freed small blocks otherwise stay resident,
+// and the large blocks that come next are mapped apart from them.
+void return_free_memory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// The faults of every step in one list of exactly their number, each step's list freed as soon
+// as it is moved over (a list grown by doubling would hold up to three times the records).
+Faults join(std::vector<Faults>&& parts) {
+    std::size_t total = 0;
+    for (const Faults& part : parts) {
+        total += part.size();
     }
+    Faults faults;
+    faults.reserve(total);
+    for (Faults& part : parts) {
+        faults.insert(faults.end(), std::make_move_iterator(part.begin()),
+                      std::make_move_iterator(part.end()));
+        Faults().swap(part);
+    }
+    return faults;
+}
+
+// Once a model's faults are in, nothing reads its SQL again: its room goes to the faults of the
+// models after it.
+void release_sql(models::Model& model) {
+    std::string().swap(model.query_sql);
+    std::string().swap(model.authored_sql);
 }
 
 // The request's models by relative path (bytes), request order breaking ties: the pointers
 // all point into one vector, so their order is the request order.
-std::vector<const models::Model*> model_order(const std::vector<models::Model>& models) {
-    std::vector<const models::Model*> ordered;
+std::vector<models::Model*> model_order(std::vector<models::Model>& models) {
+    std::vector<models::Model*> ordered;
     ordered.reserve(models.size());
-    for (const models::Model& model : models) {
+    for (models::Model& model : models) {
         ordered.push_back(&model);
     }
     std::ranges::sort(ordered, [](const models::Model* a, const models::Model* b) {
@@ -179,11 +204,14 @@ std::expected<std::string, std::string> evaluate_request(models::EvaluateRequest
     if (!project_faults) {
         return std::unexpected(std::move(project_faults.error()));
     }
-    Faults faults = std::move(*project_faults);
+    // Each model's faults as they came, joined once their number is known.
+    std::vector<Faults> parts;
+    parts.reserve(request.models.size() + 2);
+    parts.push_back(std::move(*project_faults));
 
-    const std::vector<const models::Model*> ordered = model_order(request.models);
+    const std::vector<models::Model*> ordered = model_order(request.models);
     for (std::size_t position = 0; position < ordered.size(); ++position) {
-        const models::Model& model = *ordered[position];
+        models::Model& model = *ordered[position];
         std::optional<std::string> identity;
         if (model_cache) {
             auto computed = model_cache_identity(model, response.ruleset_fingerprint, *project);
@@ -198,7 +226,8 @@ std::expected<std::string, std::string> evaluate_request(models::EvaluateRequest
             if (*cached) {
                 Faults served =
                     cached_model_faults(std::move(**cached), position, config, selected, request);
-                append(faults, std::move(served));
+                parts.push_back(std::move(served));
+                release_sql(model);
                 ++response.cache_hits;
                 continue;
             }
@@ -214,10 +243,14 @@ std::expected<std::string, std::string> evaluate_request(models::EvaluateRequest
                 return std::unexpected(std::move(stored.error()));
             }
         }
-        append(faults, std::move(*evaluated));
+        parts.push_back(std::move(*evaluated));
+        release_sql(model);
         ++response.cache_misses;
     }
-    append(faults, std::move(*custom_faults));
+    parts.push_back(std::move(*custom_faults));
+    // The models' SQL is gone: its pages go back before the joined list is taken.
+    return_free_memory();
+    Faults faults = join(std::move(parts));
 
     if (auto paths = validate_exception_paths(request); !paths) {
         return std::unexpected(std::move(paths.error()));
@@ -228,6 +261,10 @@ std::expected<std::string, std::string> evaluate_request(models::EvaluateRequest
     }
     response.faults = std::move(*suppressed);
     response.evaluated_models = request.models.size();
+    // The request's records (the models' SQL above all) are of no more use: gone before the
+    // response text is written, so the two are never held at once.
+    request = {};
+    return_free_memory();
     return models::write_evaluate_response(response);
 }
 

@@ -280,11 +280,18 @@ TEST(DialectExpressions, BracketNamesAreOneTokenEach) {
     EXPECT_EQ((*arrays)[2].kind, TokenKind::LeftBracket);
 
     const std::string_view reaching[] = {"[it's]", "[a--b]", "[a/*b]",  "[a//b]", "[$1]",
-                                         "[a[b]",  "[a\nb]", "[\"a\"]", "[open"};
+                                         "[a[b]",  "[a\nb]", "[\"a\"]", "[open",  "[)]",
+                                         "[f(x]",  "[a)(b]", "[{]",     "[}{]",   "[a;b]"};
     for (const std::string_view bad : reaching) {
         auto failed = tokenize(bad, Brackets::Names);
         ASSERT_FALSE(failed.has_value()) << bad;
         EXPECT_EQ(failed.error().message, "invalid bracket-quoted name at line 1, column 1") << bad;
+    }
+    for (const std::string_view paired : {"[Amount (USD)]", "[f(g(x)) {a}]", "[a]](b)]"}) {
+        auto name = tokenize(paired, Brackets::Names);
+        ASSERT_TRUE(name.has_value()) << paired;
+        ASSERT_EQ(name->size(), 2u) << paired;
+        EXPECT_EQ((*name)[0].kind, TokenKind::BracketIdentifier) << paired;
     }
 }
 
@@ -322,17 +329,42 @@ TEST(DialectExpressions, RefusalsKeepTheFirstReadingsMessage) {
     }
 }
 
+struct FuzzRow {
+    std::string_view sql;
+    bool accepted;
+};
+
 // Found by fuzzing: "set." and ".9" on the next line rendered as "set..9", which read back as a
-// dot, an empty number and ".9" and rendered as "set.. 9".
-TEST(DialectExpressions, ADotBeforeANumberThatStartsWithADotRendersToAFixedPoint) {
-    const std::string_view texts[] = {"set.\n.9", "set..9", "update t set x = y..5"};
-    for (const std::string_view text : texts) {
-        auto parsed = parse_sql(text);
-        ASSERT_TRUE(parsed.has_value()) << text << ": " << parsed.error().message;
-        const std::string first = render(*parsed->statements()[0]);
-        auto again = parse_sql(first);
-        ASSERT_TRUE(again.has_value()) << first;
-        EXPECT_EQ(render(*again->statements()[0]), first) << text;
+// dot, an empty number and ".9" and rendered as "set.. 9". A bracket name holding a ")" hid it
+// from the statement's parentheses: "SEt([)];" rendered as "SEt ([)] ;", whose ";" then ended a
+// statement read with brackets as arrays. Every statement of an accepted text renders to a text
+// that reads back as one statement rendering the same.
+TEST(DialectExpressions, WhatTheFuzzerFoundRendersToAFixedPoint) {
+    const FuzzRow rows[] = {
+        {"set.\n.9", true},
+        {"set..9", true},
+        {"update t set x = y..5", true},
+        {"SEt[)];SEt([)];", false},
+        {"set ([)] ;", true},
+        {"select [a;b] from t", false},
+        {"select [f(x] from t; select 1", false},
+        {"select [x)] from [t {]", false},
+        {"select [a (b)] from [t {x}] where a[1] = 2", false},
+        {"select [a (b)] from [t {x}]; set ([a b])", true},
+    };
+    for (const FuzzRow& row : rows) {
+        auto parsed = parse_sql(row.sql);
+        ASSERT_EQ(parsed.has_value(), row.accepted) << row.sql;
+        if (!parsed) {
+            continue;
+        }
+        for (const Node* statement : parsed->statements()) {
+            const std::string first = render(*statement);
+            auto again = parse_sql(first);
+            ASSERT_TRUE(again.has_value()) << first;
+            ASSERT_EQ(again->statements().size(), 1u) << first;
+            EXPECT_EQ(render(*again->statements()[0]), first) << row.sql;
+        }
     }
     auto parsed = parse_sql("set.\n.9");
     ASSERT_TRUE(parsed.has_value());

@@ -13,6 +13,10 @@
 namespace vesk::sql {
 namespace {
 
+using testing::expect_failures;
+using testing::expect_forms;
+using testing::FailCase;
+using testing::FormCase;
 using testing::name_text;
 using testing::parse_one_query;
 using testing::root_select;
@@ -36,29 +40,6 @@ std::string walk_with_positions(const Node& statement) {
         return WalkControl::Continue;
     });
     return out;
-}
-
-struct FormCase {
-    std::string_view name;
-    std::string_view sql;
-    std::string_view walked;    // the expression nodes a walk meets, with their positions
-    std::string_view rendered;  // the canonical text, a fixed point of parse and render
-};
-
-void expect_forms(std::span<const FormCase> cases) {
-    for (const FormCase& c : cases) {
-        auto parsed = parse_sql(c.sql);
-        ASSERT_TRUE(parsed.has_value()) << c.name << ": " << parsed.error().message;
-        ASSERT_EQ(parsed->statements().size(), 1u) << c.name;
-        const Node& statement = *parsed->statements()[0];
-        EXPECT_EQ(walk_with_positions(statement), c.walked) << c.name;
-        const std::string first = render(statement);
-        EXPECT_EQ(first, c.rendered) << c.name;
-        auto again = parse_sql(first);
-        ASSERT_TRUE(again.has_value()) << c.name << ": " << again.error().message;
-        ASSERT_EQ(again->statements().size(), 1u) << c.name;
-        EXPECT_EQ(render(*again->statements()[0]), first) << c.name;
-    }
 }
 
 TEST(DialectExpressions, NewFormsParseWalkAndRenderToAFixedPoint) {
@@ -132,7 +113,7 @@ TEST(DialectExpressions, NewFormsParseWalkAndRenderToAFixedPoint) {
          "WITH [base cte] AS (SELECT TOP 10 CAST(x AS [int]) AS [x] FROM [t]) SELECT [x] FROM "
          "[base cte]"},
     };
-    expect_forms(cases);
+    expect_forms(cases, walk_with_positions);
 }
 
 // The facts the rules read from the new forms: kinds, flags, names, quote styles and positions.
@@ -295,12 +276,6 @@ TEST(DialectExpressions, BracketNamesAreOneTokenEach) {
     }
 }
 
-struct FailCase {
-    std::string_view name;
-    std::string_view sql;
-    std::string_view message;
-};
-
 TEST(DialectExpressions, RefusalsKeepTheFirstReadingsMessage) {
     const FailCase cases[] = {
         {"an unclosed bracket", "SELECT [a FROM t",
@@ -322,11 +297,7 @@ TEST(DialectExpressions, RefusalsKeepTheFirstReadingsMessage) {
         {"a dot and a number after a dot", "SELECT t..9",
          "expected end of statement, found '.' at line 1, column 9"},
     };
-    for (const FailCase& c : cases) {
-        auto parsed = parse_sql(c.sql);
-        ASSERT_FALSE(parsed.has_value()) << c.name;
-        EXPECT_EQ(parsed.error().message, c.message) << c.name;
-    }
+    expect_failures(cases);
 }
 
 struct FuzzRow {

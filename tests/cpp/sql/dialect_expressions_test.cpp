@@ -308,8 +308,10 @@ struct FuzzRow {
 // Found by fuzzing: "set." and ".9" on the next line rendered as "set..9", which read back as a
 // dot, an empty number and ".9" and rendered as "set.. 9". A bracket name holding a ")" hid it
 // from the statement's parentheses: "SEt([)];" rendered as "SEt ([)] ;", whose ";" then ended a
-// statement read with brackets as arrays. Every statement of an accepted text renders to a text
-// that reads back as one statement rendering the same.
+// statement read with brackets as arrays. A string ending in a backslash and a "//" after it hid
+// a bracket name on the next line only from the reading with backslash escapes, which its
+// rendering on one line then took for the rest of a comment. Every statement of an accepted text
+// renders to a text that reads back as one statement rendering the same.
 TEST(DialectExpressions, WhatTheFuzzerFoundRendersToAFixedPoint) {
     const FuzzRow rows[] = {
         {"set.\n.9", true},
@@ -322,6 +324,8 @@ TEST(DialectExpressions, WhatTheFuzzerFoundRendersToAFixedPoint) {
         {"select [x)] from [t {]", false},
         {"select [a (b)] from [t {x}] where a[1] = 2", false},
         {"select [a (b)] from [t {x}]; set ([a b])", true},
+        {"set'\\''$$$$;//'\n[\x93]", false},
+        {"set'\\''$$$$;//'\n[x y]", true},
     };
     for (const FuzzRow& row : rows) {
         auto parsed = parse_sql(row.sql);

@@ -51,8 +51,10 @@ class ParsedSql {
 // subscript, as in the other dialects, and only when the text does not parse that way and holds
 // a "[" is it read a second time, with every "[...]" a quoted name wherever a name may stand.
 // That reading goes statement by statement: a statement that parses on its own with brackets as
-// arrays keeps that reading, and only the others take theirs as names. When the second reading
-// fails too, the first one's message stands.
+// arrays keeps that reading, and only the others take theirs as names. The second reading also
+// fails when one of its statements renders to a text that does not read back the same (a bracket
+// name standing where the usual reading sees the rest of a comment); when it fails, the first
+// reading's message stands.
 [[nodiscard]] std::expected<ParsedSql, ParseError> parse_sql(std::string_view text);
 
 // Any node (a statement, query, body, relation or expression) as SQL text in one canonical form:

@@ -73,8 +73,10 @@ struct Token {
 // With Brackets::Names every "[...]" is one BracketIdentifier instead, the name of T-SQL
 // ([order id], "]]" inside standing for "]"), and no "[" token is made; a name that holds a
 // quote, "$", "[", "--", "/*", "//" or a line break fails, since read the first way those would
-// reach past its "]". parse_sql reads a text the second way only when it does not parse the
-// first way (see main.hpp).
+// reach past its "]", and so does one that holds a ";" or parentheses or braces that do not pair
+// up inside it ([a)], [f(x]), which read the first way would end a statement or a parenthesis
+// elsewhere than the name does ([Amount (USD)] is a name). parse_sql reads a text the second
+// way only when it does not parse the first way (see main.hpp).
 enum class Brackets : std::uint8_t { Arrays, Names };
 
 [[nodiscard]] std::expected<std::vector<Token>, ParseError> tokenize(

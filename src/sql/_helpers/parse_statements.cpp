@@ -415,6 +415,33 @@ bool Parser::capture_tokens(std::span<const RawToken>& out) {
 
 }  // namespace _helpers
 
+namespace {
+
+// Whether every statement of the bracket-name reading renders to a text that reads back, the
+// usual way first, as one statement rendering the same. The reading and the text it renders to
+// can part where a bracket name stood in what the usual reading takes for something else (the
+// rest of a comment, a string read with backslash escapes); such a text is refused rather than
+// read two ways. The check reads each rendering once, never checking that reading in turn.
+bool renders_back(NodeList statements) {
+    thread_local bool checking = false;
+    if (checking) {
+        return true;
+    }
+    struct Checking {
+        Checking() { checking = true; }
+        ~Checking() { checking = false; }
+        Checking(const Checking&) = delete;
+        Checking& operator=(const Checking&) = delete;
+    } const scope;
+    return std::all_of(statements.begin(), statements.end(), [](const Node* statement) {
+        const std::string first = render(*statement);
+        auto again = parse_sql(first);
+        return again && again->statements().size() == 1 && render(*again->statements()[0]) == first;
+    });
+}
+
+}  // namespace
+
 std::expected<ParsedSql, ParseError> parse_sql(std::string_view text) {
     auto tokens = tokenize(text);
     if (!tokens && text.find('[') == std::string_view::npos) {
@@ -444,7 +471,8 @@ std::expected<ParsedSql, ParseError> parse_sql(std::string_view text) {
     // A text with brackets that does not parse: read once more with bracket-quoted names.
     if (auto names = tokenize(parsed.text_, Brackets::Names)) {
         _helpers::Parser parser(*names, parsed.text_, *parsed.arena_);
-        if (std::optional<NodeList> statements = parser.parse_statements_with_bracket_names()) {
+        if (std::optional<NodeList> statements = parser.parse_statements_with_bracket_names();
+            statements && renders_back(*statements)) {
             parsed.statements_ = *statements;
             return parsed;
         }

@@ -213,8 +213,9 @@ class Tokenizer {
     // The end of the bracket-quoted name at the cursor ("]]" inside stands for "]"), or nullopt
     // when it is never closed or holds what would open a string, a quoted name, a comment or
     // another bracket if the brackets were read as arrays ('"`$[, "--", "/*", "//" and line
-    // breaks): read either way, its text then stays inside its brackets, so that a statement
-    // rendered with it reads back the same.
+    // breaks), or a ";" or parentheses or braces that do not pair up inside it: read either
+    // way, its text then stays inside its brackets and leaves the nesting around it as it was,
+    // so that a statement rendered with it ends where it did and reads back the same.
     [[nodiscard]] std::optional<std::size_t> bracket_name_end() const;
     // Pushes the number literal at the cursor, or fails on a malformed one.
     std::optional<Failure> push_number();
@@ -377,6 +378,8 @@ std::optional<std::size_t> Tokenizer::number_end(std::size_t from, bool integer_
 }
 
 std::optional<std::size_t> Tokenizer::bracket_name_end() const {
+    int parentheses = 0;
+    int braces = 0;
     for (std::size_t i = at_ + 1; i < text_.size(); ++i) {
         const char c = text_[i];
         if (c == ']') {
@@ -384,11 +387,17 @@ std::optional<std::size_t> Tokenizer::bracket_name_end() const {
                 ++i;
                 continue;
             }
+            if (parentheses != 0 || braces != 0) {
+                return std::nullopt;
+            }
             return i + 1;
         }
+        parentheses += c == '(' ? 1 : c == ')' ? -1 : 0;
+        braces += c == '{' ? 1 : c == '}' ? -1 : 0;
         const char next = i + 1 < text_.size() ? text_[i + 1] : '\0';
-        if (c == '\'' || c == '"' || c == '`' || c == '$' || c == '[' || c == '\n' || c == '\r' ||
-            (c == '-' && next == '-') || (c == '/' && (next == '*' || next == '/'))) {
+        if (c == '\'' || c == '"' || c == '`' || c == '$' || c == '[' || c == ';' || c == '\n' ||
+            c == '\r' || parentheses < 0 || braces < 0 || (c == '-' && next == '-') ||
+            (c == '/' && (next == '*' || next == '/'))) {
             return std::nullopt;
         }
     }

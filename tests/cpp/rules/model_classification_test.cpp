@@ -62,6 +62,9 @@ TEST(ClassifyModel, ImportsAndLogicalCtes) {
         {"a WHERE is transformation logic",
          "WITH o AS (SELECT id FROM __ref('orders') WHERE id > 0) SELECT * FROM o",
          "calls[__ref('orders')] | o@1:6 dependency[__ref('orders')]{NotPlainImport}"},
+        {"so is a PREWHERE",
+         "WITH o AS (SELECT id FROM __ref('orders') PREWHERE id > 0) SELECT * FROM o",
+         "calls[__ref('orders')] | o@1:6 dependency[__ref('orders')]{NotPlainImport}"},
         {"two dependencies through a join",
          "WITH o AS (SELECT a.id FROM __ref('a') a JOIN __ref('b') b ON a.id = b.id) "
          "SELECT * FROM o",

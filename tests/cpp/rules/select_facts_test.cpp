@@ -120,6 +120,8 @@ TEST(SelectFacts, ComparisonsInClauseOrderPerCollectedSelect) {
          "SELECT CASE WHEN a = 1 THEN 'x' END AS f, b = 2 AS g FROM t JOIN u ON t.id = u.id\n"
          "WHERE c > 3 GROUP BY z = 9 HAVING d < 4 QUALIFY e <> 5 ORDER BY y = 8",
          "@1:1 from=1 joins[Acceptable] at[1:71 1:18 2:7 2:35 2:49]"},
+        {"PREWHERE is a filter, read before WHERE", "SELECT a FROM t PREWHERE b = 1 WHERE c > 2",
+         "@1:1 from=1 joins[] at[1:26 1:38]"},
         {"wildcards and their REPLACE expressions are skipped",
          "SELECT f(CASE WHEN a = 1 THEN 1 END).*, * REPLACE (CASE WHEN b = 2 THEN 1 END AS c) "
          "FROM t",

@@ -13,6 +13,10 @@
 namespace vesk::sql {
 namespace {
 
+using testing::expect_failures;
+using testing::expect_forms;
+using testing::FailCase;
+using testing::FormCase;
 using testing::name_text;
 using testing::parse_one_query;
 using testing::root_select;
@@ -36,29 +40,6 @@ std::string walk_with_positions(const Node& statement) {
         return WalkControl::Continue;
     });
     return out;
-}
-
-struct FormCase {
-    std::string_view name;
-    std::string_view sql;
-    std::string_view walked;    // the expression nodes a walk meets, with their positions
-    std::string_view rendered;  // the canonical text, a fixed point of parse and render
-};
-
-void expect_forms(std::span<const FormCase> cases) {
-    for (const FormCase& c : cases) {
-        auto parsed = parse_sql(c.sql);
-        ASSERT_TRUE(parsed.has_value()) << c.name << ": " << parsed.error().message;
-        ASSERT_EQ(parsed->statements().size(), 1u) << c.name;
-        const Node& statement = *parsed->statements()[0];
-        EXPECT_EQ(walk_with_positions(statement), c.walked) << c.name;
-        const std::string first = render(statement);
-        EXPECT_EQ(first, c.rendered) << c.name;
-        auto again = parse_sql(first);
-        ASSERT_TRUE(again.has_value()) << c.name << ": " << again.error().message;
-        ASSERT_EQ(again->statements().size(), 1u) << c.name;
-        EXPECT_EQ(render(*again->statements()[0]), first) << c.name;
-    }
 }
 
 TEST(DialectExpressions, NewFormsParseWalkAndRenderToAFixedPoint) {
@@ -132,7 +113,7 @@ TEST(DialectExpressions, NewFormsParseWalkAndRenderToAFixedPoint) {
          "WITH [base cte] AS (SELECT TOP 10 CAST(x AS [int]) AS [x] FROM [t]) SELECT [x] FROM "
          "[base cte]"},
     };
-    expect_forms(cases);
+    expect_forms(cases, walk_with_positions);
 }
 
 // The facts the rules read from the new forms: kinds, flags, names, quote styles and positions.
@@ -280,19 +261,20 @@ TEST(DialectExpressions, BracketNamesAreOneTokenEach) {
     EXPECT_EQ((*arrays)[2].kind, TokenKind::LeftBracket);
 
     const std::string_view reaching[] = {"[it's]", "[a--b]", "[a/*b]",  "[a//b]", "[$1]",
-                                         "[a[b]",  "[a\nb]", "[\"a\"]", "[open"};
+                                         "[a[b]",  "[a\nb]", "[\"a\"]", "[open",  "[)]",
+                                         "[f(x]",  "[a)(b]", "[{]",     "[}{]",   "[a;b]"};
     for (const std::string_view bad : reaching) {
         auto failed = tokenize(bad, Brackets::Names);
         ASSERT_FALSE(failed.has_value()) << bad;
         EXPECT_EQ(failed.error().message, "invalid bracket-quoted name at line 1, column 1") << bad;
     }
+    for (const std::string_view paired : {"[Amount (USD)]", "[f(g(x)) {a}]", "[a]](b)]"}) {
+        auto name = tokenize(paired, Brackets::Names);
+        ASSERT_TRUE(name.has_value()) << paired;
+        ASSERT_EQ(name->size(), 2u) << paired;
+        EXPECT_EQ((*name)[0].kind, TokenKind::BracketIdentifier) << paired;
+    }
 }
-
-struct FailCase {
-    std::string_view name;
-    std::string_view sql;
-    std::string_view message;
-};
 
 TEST(DialectExpressions, RefusalsKeepTheFirstReadingsMessage) {
     const FailCase cases[] = {
@@ -315,24 +297,49 @@ TEST(DialectExpressions, RefusalsKeepTheFirstReadingsMessage) {
         {"a dot and a number after a dot", "SELECT t..9",
          "expected end of statement, found '.' at line 1, column 9"},
     };
-    for (const FailCase& c : cases) {
-        auto parsed = parse_sql(c.sql);
-        ASSERT_FALSE(parsed.has_value()) << c.name;
-        EXPECT_EQ(parsed.error().message, c.message) << c.name;
-    }
+    expect_failures(cases);
 }
 
+struct FuzzRow {
+    std::string_view sql;
+    bool accepted;
+};
+
 // Found by fuzzing: "set." and ".9" on the next line rendered as "set..9", which read back as a
-// dot, an empty number and ".9" and rendered as "set.. 9".
-TEST(DialectExpressions, ADotBeforeANumberThatStartsWithADotRendersToAFixedPoint) {
-    const std::string_view texts[] = {"set.\n.9", "set..9", "update t set x = y..5"};
-    for (const std::string_view text : texts) {
-        auto parsed = parse_sql(text);
-        ASSERT_TRUE(parsed.has_value()) << text << ": " << parsed.error().message;
-        const std::string first = render(*parsed->statements()[0]);
-        auto again = parse_sql(first);
-        ASSERT_TRUE(again.has_value()) << first;
-        EXPECT_EQ(render(*again->statements()[0]), first) << text;
+// dot, an empty number and ".9" and rendered as "set.. 9". A bracket name holding a ")" hid it
+// from the statement's parentheses: "SEt([)];" rendered as "SEt ([)] ;", whose ";" then ended a
+// statement read with brackets as arrays. A string ending in a backslash and a "//" after it hid
+// a bracket name on the next line only from the reading with backslash escapes, which its
+// rendering on one line then took for the rest of a comment. Every statement of an accepted text
+// renders to a text that reads back as one statement rendering the same.
+TEST(DialectExpressions, WhatTheFuzzerFoundRendersToAFixedPoint) {
+    const FuzzRow rows[] = {
+        {"set.\n.9", true},
+        {"set..9", true},
+        {"update t set x = y..5", true},
+        {"SEt[)];SEt([)];", false},
+        {"set ([)] ;", true},
+        {"select [a;b] from t", false},
+        {"select [f(x] from t; select 1", false},
+        {"select [x)] from [t {]", false},
+        {"select [a (b)] from [t {x}] where a[1] = 2", false},
+        {"select [a (b)] from [t {x}]; set ([a b])", true},
+        {"set'\\''$$$$;//'\n[\x93]", false},
+        {"set'\\''$$$$;//'\n[x y]", true},
+    };
+    for (const FuzzRow& row : rows) {
+        auto parsed = parse_sql(row.sql);
+        ASSERT_EQ(parsed.has_value(), row.accepted) << row.sql;
+        if (!parsed) {
+            continue;
+        }
+        for (const Node* statement : parsed->statements()) {
+            const std::string first = render(*statement);
+            auto again = parse_sql(first);
+            ASSERT_TRUE(again.has_value()) << first;
+            ASSERT_EQ(again->statements().size(), 1u) << first;
+            EXPECT_EQ(render(*again->statements()[0]), first) << row.sql;
+        }
     }
     auto parsed = parse_sql("set.\n.9");
     ASSERT_TRUE(parsed.has_value());

@@ -78,8 +78,8 @@ inline std::string walked(const Node& statement) {
     return out;
 }
 
-// A text that must parse as one statement whose walk meets `walked` and that renders as
-// `rendered`, a text that parses again into a tree rendering the same.
+// A text that must parse as one statement whose walk meets `walked` (as `walker` prints it) and
+// that renders as `rendered`, a text that parses again into one statement rendering the same.
 struct FormCase {
     std::string_view name;
     std::string_view sql;
@@ -87,17 +87,19 @@ struct FormCase {
     std::string_view rendered;
 };
 
-inline void expect_forms(std::span<const FormCase> cases) {
+inline void expect_forms(std::span<const FormCase> cases,
+                         std::string (*walker)(const Node&) = walked) {
     for (const FormCase& c : cases) {
         auto parsed = parse_sql(c.sql);
         ASSERT_TRUE(parsed.has_value()) << c.name << ": " << parsed.error().message;
         ASSERT_EQ(parsed->statements().size(), 1u) << c.name;
         const Node& statement = *parsed->statements()[0];
-        EXPECT_EQ(walked(statement), c.walked) << c.name;
+        EXPECT_EQ(walker(statement), c.walked) << c.name;
         const std::string first = render(statement);
         EXPECT_EQ(first, c.rendered) << c.name;
         auto again = parse_sql(first);
         ASSERT_TRUE(again.has_value()) << c.name << ": " << again.error().message;
+        ASSERT_EQ(again->statements().size(), 1u) << c.name;
         EXPECT_EQ(render(*again->statements()[0]), first) << c.name;
     }
 }

@@ -108,9 +108,9 @@ void collect_set_expr(const sql::Node& body, std::vector<const sql::Query*>& out
 // The "*" of each wildcard item (*, t.*, f(x).*) in projection order; COUNT(*) is no item.
 [[nodiscard]] std::vector<Position> stars_in_select(const sql::Select& select);
 
-// A SELECT that only passes columns on: a non-empty projection; no WHERE, HAVING or QUALIFY;
-// no GROUP BY ALL and no GROUP BY expression; and either one wildcard item alone (plain or
-// qualified) or only identifiers and compound identifiers, aliased or not. Joins, DISTINCT,
+// A SELECT that only passes columns on: a non-empty projection; no PREWHERE, WHERE, HAVING or
+// QUALIFY; no GROUP BY ALL and no GROUP BY expression; and either one wildcard item alone (plain
+// or qualified) or only identifiers and compound identifiers, aliased or not. Joins, DISTINCT,
 // ORDER BY and LIMIT are not looked at. Shared by the clean-import shape, the terminal-SELECT
 // check and the passthrough test.
 [[nodiscard]] bool carries_no_logic(const sql::Select& select);

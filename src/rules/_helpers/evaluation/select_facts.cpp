@@ -53,7 +53,7 @@ SelectFacts facts_of(const sql::Select& select, const TextSet& import_names) {
             case_comparison_facts(*item.expr, context, facts.comparisons);
         }
     }
-    for (const sql::Node* filter : {select.where, select.having, select.qualify}) {
+    for (const sql::Node* filter : {select.prewhere, select.where, select.having, select.qualify}) {
         if (filter != nullptr) {
             comparison_facts(*filter, context, facts.comparisons);
         }

@@ -31,8 +31,8 @@ const sql::Node* only_relation(const sql::Select& select) {
 }  // namespace
 
 bool carries_no_logic(const sql::Select& select) {
-    if (select.projection.empty() || select.where != nullptr || select.having != nullptr ||
-        select.qualify != nullptr) {
+    if (select.projection.empty() || select.prewhere != nullptr || select.where != nullptr ||
+        select.having != nullptr || select.qualify != nullptr) {
         return false;
     }
     if (select.group_by.kind == sql::GroupByKind::All ||

@@ -74,8 +74,8 @@ void cte_only_body(Context& context) {
         return;
     }
     const sql::Select* select = root_select(context.query);
-    if (select == nullptr || !has_ctes(context.query) || select->where != nullptr ||
-        has_grouping(*select) || has_joins(*select)) {
+    if (select == nullptr || !has_ctes(context.query) || select->prewhere != nullptr ||
+        select->where != nullptr || has_grouping(*select) || has_joins(*select)) {
         context.collector.push(fault(*rule, context.model, std::nullopt));
     }
 }

@@ -69,7 +69,9 @@ struct Token {
 //   rather than losing the rest of the line;
 // - "#" directly followed by a letter, digit, '_', '#', '@' or '$' begins a name (#temp and
 //   ##global of T-SQL; a#b), except at the start of a statement (the start of the text or after
-//   ";"), where no name can stand: "#standardSQL" there is a comment.
+//   ";"), where no name can stand: "#standardSQL" there is a comment;
+// - a "#" that begins "#>", "#>>" or "#-" is never part of the name or number before it:
+//   payload#>>'{a}' is payload, "#>>", '{a}'.
 // Every other "#" starts a comment, after an operand too ("a # note"), so Postgres's "#"
 // (bitwise exclusive or, written with a blank after it) is not read, as it was not before; a "#"
 // standing alone used to be read as a name.

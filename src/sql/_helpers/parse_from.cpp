@@ -556,9 +556,8 @@ const Node* Parser::parse_relation() {
             advance();
             advance();
             unnest->with_offset = true;
-            // A bare alias leaves the words that go on with the FROM clause alone.
             const bool as = accept_keyword(Keyword::As);
-            if (as ? at_any_name() : at_name() && !at_clause_word(true) && !at_join_prefix()) {
+            if (as ? at_any_name() : at_name() && !offset_alias_ends_relation()) {
                 unnest->offset_alias = take_ident();
             } else if (as) {
                 return fail_expected("an alias");
@@ -642,6 +641,24 @@ bool Parser::parse_table_alias(std::optional<TableAlias>& alias, bool after_tabl
     }
     alias = table_alias;
     return true;
+}
+
+// Whether the word after UNNEST's WITH OFFSET goes on with the FROM clause rather than naming
+// the offset: a clause or a join begins there. FINAL modifies only a table's name, so here it
+// is the alias, as after a derived table; PREWHERE is the alias where no condition follows it.
+bool Parser::offset_alias_ends_relation() const {
+    if (at_keyword(Keyword::Final)) {
+        return false;
+    }
+    if (at_keyword(Keyword::Prewhere)) {
+        const Token& colon = peek(1);
+        const bool placeholder = colon.kind == TokenKind::Colon && colon.begin != peek().end &&
+                                 peek(2).begin == colon.end &&
+                                 (at(TokenKind::Word, 2) || at(TokenKind::Number, 2));
+        return at_operand_start(1) || at_keyword(Keyword::Not, 1) || reserved_word_is_operand(1) ||
+               placeholder;
+    }
+    return at_clause_word(true) || at_join_prefix();
 }
 
 // TIMESTAMP AS OF expr, VERSION AS OF expr, or AT | BEFORE (name => expr, ...), when one follows.

@@ -72,7 +72,8 @@ const Query* Parser::parse_query() {
 }
 
 // name [(columns)] [AS [[NOT] MATERIALIZED]] (query), ...: AS may be left out before the
-// query, as in WITH c (SELECT ...).
+// query, as in WITH c (SELECT ...). A parenthesis of names with AS after it is the column list
+// whatever word it begins with: WITH edges (from, to) AS (...).
 bool Parser::parse_with(const With*& out) {
     advance();  // WITH
     auto* with = make_plain<With>();
@@ -99,7 +100,7 @@ bool Parser::parse_with(const With*& out) {
             refuse_clickhouse("WITH <expression> AS <name>");
             return false;
         }
-        if (at(TokenKind::LeftParen, 1) && !parenthesis_opens_query(1)) {
+        if (cte_columns_at(1)) {
             // name (columns) AS: a column list; name(args) AS and name() AS: a call
             std::size_t ahead = 2;
             while (at_any_name(ahead) && at(TokenKind::Comma, ahead + 1)) {
@@ -112,8 +113,7 @@ bool Parser::parse_with(const With*& out) {
         }
         Cte cte;
         cte.alias = take_ident();
-        if (at(TokenKind::LeftParen) && !parenthesis_opens_query() &&
-            !parse_column_list(cte.columns)) {
+        if (cte_columns_at(0) && !parse_column_list(cte.columns)) {
             return false;
         }
         if (accept_keyword(Keyword::As)) {
@@ -211,7 +211,7 @@ void Parser::note_keyword_ctes() {
 // Whether what starts at `ahead` goes on from a CTE's name to its definition: an optional
 // column list, then AS followed by "(", MATERIALIZED or NOT, or a parenthesized query.
 bool Parser::cte_definition_follows(std::size_t ahead) const {
-    if (at(TokenKind::LeftParen, ahead) && !parenthesis_opens_query(ahead)) {
+    if (cte_columns_at(ahead)) {
         ++ahead;
         while (at_any_name(ahead) && at(TokenKind::Comma, ahead + 1)) {
             ahead += 2;
@@ -227,6 +227,22 @@ bool Parser::cte_definition_follows(std::size_t ahead) const {
     return at_keyword(Keyword::As, ahead) &&
            (at(TokenKind::LeftParen, ahead + 1) || at_keyword(Keyword::Materialized, ahead + 1) ||
             at_keyword(Keyword::Not, ahead + 1));
+}
+
+bool Parser::cte_columns_at(std::size_t ahead) const {
+    if (!at(TokenKind::LeftParen, ahead)) {
+        return false;
+    }
+    if (!parenthesis_opens_query(ahead)) {
+        return true;
+    }
+    // (from, to) AS, (values) AS: names only, then AS.
+    ++ahead;
+    while (at_any_name(ahead) && at(TokenKind::Comma, ahead + 1)) {
+        ahead += 2;
+    }
+    return at_any_name(ahead) && at(TokenKind::RightParen, ahead + 1) &&
+           at_keyword(Keyword::As, ahead + 2);
 }
 
 const Query* Parser::parse_parenthesized_query() {

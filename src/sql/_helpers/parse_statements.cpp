@@ -150,7 +150,8 @@ bool Parser::at_join_prefix() const {
                at_keyword(Keyword::Anti, ahead) || at_keyword(Keyword::Any, ahead) ||
                at_keyword(Keyword::All, ahead);
     };
-    return (at_keyword(Keyword::Global) || at_keyword(Keyword::Any)) && kind_at(1);
+    return (at_keyword(Keyword::Global) || at_keyword(Keyword::Any)) && kind_at(1) &&
+           set_side_length(1) == 0;
 }
 
 bool Parser::reserved_word_names_column(std::size_t ahead) const {

@@ -160,7 +160,8 @@ class Parser {
         return peek().keyword != Keyword::None && clause_keyword_starts(after_relation);
     }
     [[nodiscard]] bool clause_keyword_starts(bool after_relation) const;
-    // GLOBAL or a join strictness that begins a join here, as after an explicit alias.
+    // GLOBAL or a join strictness that begins a join here, as after an explicit alias; not
+    // before a set operator's side (a global LEFT UNION ...: the word is an alias there).
     [[nodiscard]] bool at_join_prefix() const;
     std::nullptr_t refuse_clickhouse(std::string_view form);
 
@@ -219,6 +220,9 @@ class Parser {
     const Query* parse_query();
     bool parse_with(const With*& out);
     [[nodiscard]] bool cte_definition_follows(std::size_t ahead) const;
+    // Whether the "(" at `ahead`, right after a CTE's name, opens its column list rather than its
+    // query: it opens no query, or it holds only names and AS follows it (edges (from, to) AS).
+    [[nodiscard]] bool cte_columns_at(std::size_t ahead) const;
     void note_keyword_ctes();
     const Node* parse_set_expression();
     const Node* parse_set_term();
@@ -265,6 +269,7 @@ class Parser {
     const Node* parse_relation_suffixes(const Node* relation);
     bool parse_table_alias(std::optional<TableAlias>& alias, bool after_table_name = false);
     bool parse_time_travel(TableRef& table);
+    [[nodiscard]] bool offset_alias_ends_relation() const;
     const Node* parse_match_recognize(const Node* source);
     bool skip_sampling();
     const Node* parse_pivot(const Node* source);

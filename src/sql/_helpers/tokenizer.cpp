@@ -253,6 +253,11 @@ class Tokenizer {
     [[nodiscard]] std::optional<std::size_t> triple_quoted_end(std::size_t open, char quote) const;
     // The end of a word; clears `ascii` when it holds a non-ASCII letter.
     std::size_t word_end(std::size_t from, bool& ascii) const;
+    // Whether the byte at `i` is a '#' that begins #>, #>> or #-, which no name holds.
+    [[nodiscard]] bool hash_operator_at(std::size_t i) const {
+        return text_[i] == '#' && i + 1 < text_.size() &&
+               (text_[i + 1] == '>' || text_[i + 1] == '-');
+    }
     // The same from the first byte from 0x80 up in a word, read by its Unicode properties.
     std::size_t unicode_word_end(std::size_t from, bool& ascii) const;
     // The end of the number literal at `from`: decimal (with '_' between digits, a fraction and
@@ -387,7 +392,13 @@ std::size_t Tokenizer::word_end(std::size_t from, bool& ascii) const {
         ++i;
     }
     if (i < size && static_cast<unsigned char>(data[i]) >= 0x80) [[unlikely]] {
-        return unicode_word_end(i, ascii);
+        i = unicode_word_end(i, ascii);
+    }
+    // A '#' that begins #>, #>> or #- is the operator after the name, not part of it:
+    // payload#>>'{a}'. Only the name's last byte can be such a '#', as '>' and '-' end a word.
+    if (i > from && i < size && (data[i] == '>' || data[i] == '-') && hash_operator_at(i - 1))
+        [[unlikely]] {
+        --i;
     }
     return i;
 }
@@ -471,9 +482,9 @@ std::optional<std::size_t> Tokenizer::number_end(std::size_t from, bool integer_
     }
     if (i < n) {
         const auto c = static_cast<unsigned char>(text_[i]);
-        const bool word_follows = c < 0x80
-                                      ? (kCharClasses[c] & kWordContinue) != 0 && c != '$'
-                                      : text::is_alphabetic(text::decode_utf8(text_, i).code_point);
+        const bool word_follows =
+            c < 0x80 ? (kCharClasses[c] & kWordContinue) != 0 && c != '$' && !hash_operator_at(i)
+                     : text::is_alphabetic(text::decode_utf8(text_, i).code_point);
         if (word_follows) {
             bool ascii = true;
             bad_end = word_end(i, ascii);
@@ -606,7 +617,8 @@ bool Tokenizer::line_comment_may_start() const {
     if (at_ + 1 < n) {
         const auto next = static_cast<unsigned char>(text_[at_ + 1]);
         if (next < 0x80) {
-            name_follows = (kCharClasses[next] & kWordContinue) != 0;
+            // A '#' that begins an operator (##>) leaves no name: this one starts a comment.
+            name_follows = (kCharClasses[next] & kWordContinue) != 0 && !hash_operator_at(at_ + 1);
         } else {
             const text::Decoded decoded = text::decode_utf8(text_, at_ + 1);
             name_follows = decoded.valid && text::is_alphabetic(decoded.code_point);

@@ -86,6 +86,13 @@ TEST(DialectClauses, EveryFormParsesWalksAndRendersToAFixedPoint) {
          "select a from t as x left array join x.arr as a, [1, 2] n",
          "Identifier:a CompoundIdentifier:x.arr Array Literal:1 Literal:2",
          "SELECT a FROM t AS x LEFT ARRAY JOIN x.arr AS a, [1, 2] AS n"},
+        // A bare GLOBAL or ANY after an array is its alias unless a join follows.
+        {"GLOBAL and ANY as the aliases of arrays before a set operator's side",
+         "SELECT a FROM t ARRAY JOIN [] global LEFT UNION SELECT b FROM u ARRAY JOIN xs any "
+         "INNER EXCEPT SELECT c FROM v ARRAY JOIN ys global ANY LEFT JOIN w ON TRUE",
+         "Identifier:a Array Identifier:b Identifier:xs Identifier:c Identifier:ys Literal:TRUE",
+         "SELECT a FROM t ARRAY JOIN [] AS global LEFT UNION SELECT b FROM u ARRAY JOIN xs AS "
+         "any INNER EXCEPT SELECT c FROM v ARRAY JOIN ys GLOBAL LEFT ANY JOIN w ON TRUE"},
         {"INNER ARRAY JOIN of a call, then a join",
          "SELECT p FROM t INNER ARRAY JOIN splitByChar(',', t.path) AS p JOIN u ON u.p = p",
          "Identifier:p Function Literal:',' CompoundIdentifier:t.path BinaryOperation "

@@ -129,6 +129,26 @@ TEST(KeywordNames, KeptReadings) {
          "Function@1:8 Identifier:s@1:13 Literal:1@1:16 BinaryOperation@1:41 "
          "CompoundIdentifier:a.x@1:41 CompoundIdentifier:b.y@1:47",
          "SELECT left(s, 1) FROM a LEFT JOIN b ON a.x = b.y"},
+        // A parenthesis of names with AS after it is a CTE's column list, whatever its first
+        // word, not a query written without AS.
+        {"CTE columns named FROM and TO",
+         "with edges(from, to) as (select 1 as a, 2 as b) select * from edges",
+         "Literal:1@1:33 Literal:2@1:41",
+         "WITH edges (from, to) AS (SELECT 1 AS a, 2 AS b) SELECT * FROM edges"},
+        {"a CTE column named VALUES, and one named SELECT beside WITH",
+         "with x(values) as (select 1 as a), y (select, with) as (select 1, 2) select * from x",
+         "Literal:1@1:27 Literal:1@1:64 Literal:2@1:67",
+         "WITH x (values) AS (SELECT 1 AS a), y (select, with) AS (SELECT 1, 2) SELECT * FROM x"},
+        // After UNNEST's WITH OFFSET a word that begins no clause there is the offset's alias.
+        {"FINAL names the offset", "select * from unnest(x) with offset final", "Identifier:x@1:22",
+         "SELECT * FROM UNNEST(x) WITH OFFSET AS final"},
+        {"PREWHERE names the offset where no condition follows",
+         "select * from unnest(x) with offset prewhere where true",
+         "Identifier:x@1:22 Literal:true@1:52",
+         "SELECT * FROM UNNEST(x) WITH OFFSET AS prewhere WHERE true"},
+        {"ARRAY without JOIN after it names the offset",
+         "select * from unnest(x) with offset array, t", "Identifier:x@1:22",
+         "SELECT * FROM UNNEST(x) WITH OFFSET AS array, t"},
     };
     expect_forms(cases, walked_at);
 

@@ -28,6 +28,11 @@ TEST(LexicalForms, ParseIntoKnownKindsAndRenderToAFixedPoint) {
         {"JSON path operators stay operators", "select j #> '{a}', j #>>'{b}' from t",
          "BinaryOperation Identifier:j Literal:'{a}' BinaryOperation Identifier:j Literal:'{b}'",
          "SELECT j #> '{a}', j #>> '{b}' FROM t"},
+        {"JSON path operators glued to the name before them",
+         "select payload#>>'{a}', payload#>'{a}' from t",
+         "BinaryOperation Identifier:payload Literal:'{a}' BinaryOperation Identifier:payload "
+         "Literal:'{a}'",
+         "SELECT payload #>> '{a}', payload #> '{a}' FROM t"},
         {"temporary tables stay names", "select x from #tmp join ##g on #tmp.id = ##g.id",
          "Identifier:x BinaryOperation CompoundIdentifier:#tmp.id CompoundIdentifier:##g.id",
          "SELECT x FROM #tmp JOIN ##g ON #tmp.id = ##g.id"},
@@ -81,6 +86,8 @@ TEST(LexicalForms, KeptReadingsAndFailures) {
     const FailCase failures[] = {
         {"Postgres's #- is not read", "select j #- '{a}' from t",
          "expected end of statement, found '#-' at line 1, column 10"},
+        {"#- glued to a name is the operator, not read", "select j#-'{a}' from t",
+         "expected end of statement, found '#-' at line 1, column 9"},
         {"a number with a type letter", "select 100L from t",
          "invalid number literal '100L' at line 1, column 8"},
         {"an unterminated triple-quoted string keeps the first message", "select '''it''s",

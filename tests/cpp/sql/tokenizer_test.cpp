@@ -159,8 +159,12 @@ TEST(Tokenizer, HashIsAnOperatorANameOrAComment) {
         {"JSON path operators, spaced or not", "a #> b #>> c (x)#>'x'",
          "Word:a HashArrow:#> Word:b HashLongArrow:#>> Word:c LeftParen:( Word:x RightParen:) "
          "HashArrow:#> String:'x'"},
-        {"a # inside a word stays in it", "a#b a#>>'x'",
-         "Word:a#b Word:a# ShiftRight:>> String:'x'"},
+        {"a # inside a word stays in it, one that begins an operator ends it", "a#b a#>>'x'",
+         "Word:a#b Word:a HashLongArrow:#>> String:'x'"},
+        {"operators glued to names and numbers", "payload#>'{a}' j#-'{a}' a##>b 1#>>2",
+         "Word:payload HashArrow:#> String:'{a}' Word:j HashMinus:#- String:'{a}' Word:a# "
+         "HashArrow:#> Word:b Number:1 HashLongArrow:#>> Number:2"},
+        {"a # before an operator's # starts a comment", "x ##>> y\nz", "Word:x Word:z"},
         {"temporary table names", "from #tmp, ##global join #t1",
          "Word:from Word:#tmp Comma:, Word:##global Word:join Word:#t1"},
         {"#- after an operand is one token", "j #- '{a}' (x)#-1",

@@ -452,7 +452,7 @@ inline constexpr GrammarForm sql_grammar[] = {
     {"call", "sum({name}) OVER (ORDER BY {name} {frame_units} BETWEEN {frame_bound} AND {frame_bound} {frame_exclusion})"},
     {"call", "{aggregate} OVER {name}"},
     {"call", "{aggregate} OVER ({name} PARTITION BY {expr})"},
-    {"call", "{function}({expr}) IGNORE NULLS OVER ({? PARTITION BY {expr}})"},
+    {"call", "{window_function}({expr}) IGNORE NULLS OVER ({? PARTITION BY {expr}})"},
     {"call", "first_value({expr} RESPECT NULLS) OVER {window}"},
     {"call", "percentile_cont({literal}) WITHIN GROUP (ORDER BY {order_item})"},
     {"call", "quantiles({literal}, {literal})({expr})"},
@@ -470,7 +470,7 @@ inline constexpr GrammarForm sql_grammar[] = {
     {"call", "{function}(({query}) {set_operator} ({query}))"},
     {"call", "{function}(({query}) {set_operator} {select})"},
     {"call", "({aggregate}) OVER {window}"},
-    {"call", "({function}({?{expr}})) OVER {name}"},
+    {"call", "({window_function}({?{expr}})) OVER {name}"},
     // POSITION(a IN b) takes any plain call form whose first argument holds no IN at its top.
     {"call", "position({?{position_args}})"},
     {"call_args", "{expr}{*, {expr}}"},
@@ -615,6 +615,10 @@ inline constexpr GrammarForm sql_grammar[] = {
     {"function", "my_fn"},
     {"function", "\"Quoted Fn\""},
     {"function", "explode"},
+    // A window applies to a call: exists((SELECT ...)) and array((SELECT ...)) are none.
+    {"window_function", "f"},
+    {"window_function", "lag"},
+    {"window_function", "\"Quoted Fn\""},
     {"generator", "explode"},
     {"generator", "posexplode"},
     {"generator", "inline"},

@@ -14,8 +14,8 @@ namespace {
 
 // Where the quote that opens a string literal's text stands, for the kinds whose backslashes
 // the tokenizer reads as escapes only in its second reading ('..', N'..', U&'..'), or npos for
-// any other text. A text opening with three quotes is left alone: it may be a triple-quoted
-// string, whose backslashes are always escapes.
+// any other text. A text that opens and closes with three quotes is left alone: it may be a
+// triple-quoted string, whose backslashes are always escapes.
 std::size_t plain_string_quote(std::string_view text) {
     std::size_t open = std::string_view::npos;
     if (text.size() > 1 && text[0] == '\'') {
@@ -25,7 +25,8 @@ std::size_t plain_string_quote(std::string_view text) {
     } else if (text.size() > 3 && (text[0] | 0x20) == 'u' && text[1] == '&' && text[2] == '\'') {
         open = 2;
     }
-    if (open == std::string_view::npos || text.substr(open, 3) == "'''") {
+    if (open == std::string_view::npos ||
+        (text.size() >= open + 6 && text.substr(open, 3) == "'''" && text.ends_with("'''"))) {
         return std::string_view::npos;
     }
     return open;

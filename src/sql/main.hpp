@@ -71,7 +71,11 @@ class ParsedSql {
 // keywords upper-case, names and literals as written (quoted names in their quotes, inner quotes
 // doubled), tokens separated by single spaces except none after "(" or before ")" and none
 // around ".", "::", "[" and "]", ", " between list items, and calls written name(arg, arg).
-// Comments are not kept. Parsing the text again gives a tree that renders the same.
+// Comments are not kept. Parsing the text again gives a tree that renders the same. A statement
+// whose strings were read with backslash escapes ('it\'s') renders them as written unless its
+// text, read alone, would be read without escapes (a string 'a\' -- ' holds a comment opener
+// there): then its escaped quotes are written doubled ('a'' -- '), which read the same either
+// way. The tree keeps every literal as written.
 [[nodiscard]] std::string render(const Node& node);
 // A possibly qualified name: its parts joined by ".", quoted parts in their quotes.
 [[nodiscard]] std::string render_name(Name name);

@@ -116,4 +116,9 @@ enum class Quotes : std::uint8_t { Doubled, Tripled };
 [[nodiscard]] std::expected<std::vector<Token>, ParseError> tokenize(
     std::string_view text, Brackets brackets = Brackets::Arrays, Quotes quotes = Quotes::Doubled);
 
+// Whether the first reading of `text`, without backslash escapes in strings, succeeds; tokenize
+// then keeps it and never reads the text with them.
+[[nodiscard]] bool tokenizes_without_escapes(std::string_view text, Brackets brackets,
+                                             Quotes quotes);
+
 }  // namespace vesk::sql

@@ -12,9 +12,87 @@ namespace vesk::sql {
 namespace _helpers {
 namespace {
 
+// Where the quote that opens a string literal's text stands, for the kinds whose backslashes
+// the tokenizer reads as escapes only in its second reading ('..', N'..', U&'..'), or npos for
+// any other text. A text that opens and closes with three quotes is left alone: it may be a
+// triple-quoted string, whose backslashes are always escapes.
+std::size_t plain_string_quote(std::string_view text) {
+    std::size_t open = std::string_view::npos;
+    if (text.size() > 1 && text[0] == '\'') {
+        open = 0;
+    } else if (text.size() > 2 && (text[0] | 0x20) == 'n' && text[1] == '\'') {
+        open = 1;
+    } else if (text.size() > 3 && (text[0] | 0x20) == 'u' && text[1] == '&' && text[2] == '\'') {
+        open = 2;
+    }
+    if (open == std::string_view::npos ||
+        (text.size() >= open + 6 && text.substr(open, 3) == "'''" && text.ends_with("'''"))) {
+        return std::string_view::npos;
+    }
+    return open;
+}
+
+// Whether a string literal's text, its quote opening at `open`, was read with backslash
+// escapes that hide a quote: read without them, it ends before its last quote ('a\'b') or
+// never ends. Pieces continued on a later line ('a'<line break>'b') are followed as the
+// tokenizer does.
+bool hides_quotes_with_backslashes(std::string_view text, std::size_t open) {
+    if (text.find('\\', open) == std::string_view::npos) {
+        return false;
+    }
+    std::size_t at = open + 1;
+    while (true) {
+        const std::size_t quote = text.find('\'', at);
+        if (quote == std::string_view::npos) {
+            return true;
+        }
+        if (quote + 1 == text.size()) {
+            return false;
+        }
+        if (text[quote + 1] == '\'') {
+            at = quote + 2;
+            continue;
+        }
+        const std::size_t next = text.find_first_not_of(" \t\r\n\f\v", quote + 1);
+        if (next == std::string_view::npos || text[next] != '\'' ||
+            text.substr(quote + 1, next - quote - 1).find('\n') == std::string_view::npos) {
+            return true;
+        }
+        at = next + 1;
+    }
+}
+
+// The literal's text with every quote that a backslash hides written as a doubled quote,
+// which stands for the same quote read with or without backslash escapes: 'it\'s' is 'it''s'.
+// The other escapes stay as they are; read either way, they leave the literal whole.
+std::string with_doubled_quotes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            out += text[i + 1] == '\'' ? '\'' : '\\';
+            out += text[++i];
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// How a renderer writes the string literals whose backslashes hide quotes.
+enum class HiddenQuotes : std::uint8_t {
+    AsWritten,  // as written, noting that there are some
+    Doubled,    // with those quotes doubled (with_doubled_quotes)
+};
+
 class Renderer {
   public:
+    explicit Renderer(HiddenQuotes hidden_quotes = HiddenQuotes::AsWritten)
+        : hidden_quotes_(hidden_quotes) {}
+
     std::string run(const Node& root);
+    // Whether a string literal written so far hides a quote behind a backslash.
+    [[nodiscard]] bool wrote_hidden_quotes() const { return wrote_hidden_quotes_; }
 
   private:
     enum class PieceKind : std::uint8_t { Node, Text, Upper, Ident, Element };
@@ -84,11 +162,30 @@ class Renderer {
     void options_before_limit(const QueryOptions& options);
     void raw_tokens(std::span<const RawToken> tokens);
 
+    // A text piece that may be a string literal (it ends with a quote).
+    void emit_string(std::string_view text, Glue glue);
+
     std::vector<Piece> stack_;
     std::vector<Piece> pieces_;
     std::size_t piece_count_ = 0;
     Emitter out_;
+    HiddenQuotes hidden_quotes_;
+    bool wrote_hidden_quotes_ = false;
 };
+
+void Renderer::emit_string(std::string_view text, Glue glue) {
+    const std::size_t open = plain_string_quote(text);
+    if (open == std::string_view::npos || !hides_quotes_with_backslashes(text, open)) {
+        out_.emit(text, glue);
+        return;
+    }
+    wrote_hidden_quotes_ = true;
+    if (hidden_quotes_ == HiddenQuotes::Doubled) {
+        out_.emit(with_doubled_quotes(text), glue);
+    } else {
+        out_.emit(text, glue);
+    }
+}
 
 std::string Renderer::run(const Node& root) {
     stack_.reserve(64);
@@ -107,7 +204,11 @@ std::string Renderer::run(const Node& root) {
                 }
                 break;
             case PieceKind::Text:
-                out_.emit(text, piece.glue);
+                if (!text.empty() && text.back() == '\'') [[unlikely]] {
+                    emit_string(text, piece.glue);
+                } else {
+                    out_.emit(text, piece.glue);
+                }
                 break;
             case PieceKind::Upper:
                 out_.emit_upper(text, piece.glue);
@@ -746,16 +847,17 @@ void Renderer::hierarchy(const Hierarchy& tree) {
 
 // What follows FROM: PREWHERE, START WITH and CONNECT BY, WHERE, GROUP BY, HAVING, WINDOW and
 // QUALIFY. Straight after a projection item without an alias, START or CONNECT would read back
-// as that item's alias (FROM t SELECT a CONNECT BY ...), so there the hierarchy follows WHERE,
-// where it reads the same.
+// as that item's alias (FROM t SELECT a CONNECT BY ...), and straight after SELECT with no
+// item (SELECT ALL, SELECT DISTINCT, SELECT TOP 5) as an item, so there the hierarchy follows
+// WHERE, where it reads the same.
 void Renderer::select_tail(const Select& select, bool after_projection) {
     if (select.prewhere != nullptr) {
         text("PREWHERE");
         node(select.prewhere);
     }
-    const bool after_where = after_projection && select.prewhere == nullptr &&
-                             select.where != nullptr && !select.projection.empty() &&
-                             select.projection.back().kind == SelectItemKind::Expression;
+    const bool after_where =
+        after_projection && select.prewhere == nullptr && select.where != nullptr &&
+        (select.projection.empty() || select.projection.back().kind == SelectItemKind::Expression);
     if (select.hierarchy != nullptr && !after_where) {
         hierarchy(*select.hierarchy);
     }
@@ -1662,6 +1764,20 @@ void Renderer::expand(const Node& node_ref) {
         }
         case NodeKind::Function: {
             const auto& call = static_cast<const Function&>(*n);
+            // A windowed call named by a reserved word keeps the parentheses that let the word
+            // read as a call where a projection item starts: (order()) OVER (...), never
+            // order() OVER (...), which reads ORDER as a clause. LEFT, RIGHT, ASC and DESC are
+            // calls there as they are; ALL before "(" can be SELECT's quantifier.
+            const Keyword keyword = call.name.size() == 1 && call.name[0].quote == QuoteStyle::None
+                                        ? find_keyword(call.name[0].text)
+                                        : Keyword::None;
+            const bool grouped =
+                call.parentheses && (call.over != nullptr || call.over_window) &&
+                is_reserved(keyword) &&
+                (keyword_as_name(keyword) != AsName::Operand || keyword == Keyword::All);
+            if (grouped) {
+                open();
+            }
             name(call.name);
             if (!call.parentheses) {
                 return;
@@ -1728,6 +1844,9 @@ void Renderer::expand(const Node& node_ref) {
                 open();
                 text("WHERE");
                 node(call.filter);
+                close();
+            }
+            if (grouped) {
                 close();
             }
             if (call.over != nullptr) {
@@ -1897,8 +2016,39 @@ void Renderer::expand(const Node& node_ref) {
 }  // namespace
 }  // namespace _helpers
 
+namespace {
+
+// Whether parse_sql reads `text` with backslash escapes in strings wherever it may read it: in
+// the usual reading, and in the second readings that its brackets or triple quotes allow.
+bool read_with_escapes(std::string_view text) {
+    if (tokenizes_without_escapes(text, Brackets::Arrays, Quotes::Doubled)) {
+        return false;
+    }
+    if (text.find('[') != std::string_view::npos &&
+        tokenizes_without_escapes(text, Brackets::Names, Quotes::Doubled)) {
+        return false;
+    }
+    const bool triple_quotes =
+        text.find("'''") != std::string_view::npos || text.find(R"(""")") != std::string_view::npos;
+    return !triple_quotes || !tokenizes_without_escapes(text, Brackets::Arrays, Quotes::Tripled);
+}
+
+}  // namespace
+
+// A statement read with backslash escapes keeps its literals as written ('it\'s'), and its
+// rendering, read alone, is read with them again as long as its first reading without them
+// fails. Where that reading succeeds all the same (a literal 'a\' -- ' holds what would start a
+// comment, which the rendering's single line no longer ends), the statement is written again
+// with every hidden quote doubled ('a'' -- '), which reads the same with or without escapes.
+// Texts that read back already render as before.
 std::string render(const Node& node) {
-    return _helpers::Renderer().run(node);
+    _helpers::Renderer renderer;
+    std::string out = renderer.run(node);
+    if (renderer.wrote_hidden_quotes() && node_family(node.kind) == NodeFamily::Statement &&
+        !read_with_escapes(out)) {
+        return _helpers::Renderer(_helpers::HiddenQuotes::Doubled).run(node);
+    }
+    return out;
 }
 
 std::string render_ident(const Ident& ident) {

@@ -1196,4 +1196,13 @@ std::expected<std::vector<Token>, ParseError> tokenize(std::string_view text, Br
     return std::unexpected(std::move(failure->error));
 }
 
+bool tokenizes_without_escapes(std::string_view text, Brackets brackets, Quotes quotes) {
+    if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        return false;
+    }
+    std::vector<Token> tokens;
+    tokens.reserve(text.size() / 5 + 16);
+    return !Tokenizer(text, false, brackets, quotes, tokens).run();
+}
+
 }  // namespace vesk::sql

@@ -4,6 +4,9 @@
 // mean something stay, and so do the refusals where a keyword could still begin its clause.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -191,6 +194,64 @@ TEST(KeywordNames, TreeFactsTheRulesRead) {
     ASSERT_TRUE(derived->alias.has_value());
     EXPECT_EQ(derived->alias->name.text, "final");
     EXPECT_EQ(derived->alias->name.position, (Position{2, 38}));
+}
+
+// Every reserved word that names a call inside parentheses with a window after them,
+// (order()) OVER (...), renders so that it reads back as the same windowed call: inside the
+// parentheses, which let the word read as a call where a projection item starts, except for the
+// words that are calls there already (LEFT, RIGHT, ASC, DESC).
+TEST(KeywordNames, ReservedWordsNameWindowedCallsInParentheses) {
+    const std::set<std::string, std::less<>> not_calls = {"case", "false",  "from", "not",
+                                                          "null", "select", "true", "with"};
+    constexpr Keyword kKeywords[] = {
+#define VESK_SQL_KEYWORD(name, spelling, reservation, as_name) Keyword::name,
+#include "sql/keywords.def"
+#undef VESK_SQL_KEYWORD
+    };
+    std::size_t called = 0;
+    for (const Keyword keyword : kKeywords) {
+        if (!is_reserved(keyword)) {
+            continue;
+        }
+        std::string word(keyword_spelling(keyword));
+        for (char& c : word) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        const std::string call = "(" + word + "())";
+        const std::string sql = "select " + call + " over (partition by a) as x, b + " + call +
+                                " over w from t window w as ()";
+        auto parsed = parse_sql(sql);
+        if (not_calls.contains(word)) {
+            EXPECT_FALSE(parsed.has_value()) << word;
+            continue;
+        }
+        ASSERT_TRUE(parsed.has_value()) << word << ": " << parsed.error().message;
+        ++called;
+        const std::string written =
+            keyword_as_name(keyword) == AsName::Operand && keyword != Keyword::All ? word + "()"
+                                                                                   : call;
+        const std::string rendered = "SELECT " + written + " OVER (PARTITION BY a) AS x, b + " +
+                                     written + " OVER w FROM t WINDOW w AS ()";
+        const std::string first = render(*parsed->statements()[0]);
+        EXPECT_EQ(first, rendered) << word;
+        auto again = parse_sql(first);
+        ASSERT_TRUE(again.has_value()) << word << ": " << again.error().message;
+        EXPECT_EQ(render(*again->statements()[0]), first) << word;
+        for (const auto* statement : {parsed->statements()[0], again->statements()[0]}) {
+            const Select* select = root_select(node_cast<Query>(statement));
+            ASSERT_EQ(select->projection.size(), 2u) << word;
+            const auto* windowed = node_cast<Function>(select->projection[0].expr);
+            ASSERT_NE(windowed, nullptr) << word;
+            EXPECT_EQ(name_text(windowed->name), word);
+            EXPECT_NE(windowed->over, nullptr) << word;
+            const auto* sum = node_cast<BinaryOperation>(select->projection[1].expr);
+            ASSERT_NE(sum, nullptr) << word;
+            const auto* named = node_cast<Function>(sum->right);
+            ASSERT_NE(named, nullptr) << word;
+            EXPECT_TRUE(named->over_window.has_value()) << word;
+        }
+    }
+    EXPECT_EQ(called, 51u);
 }
 
 TEST(KeywordNames, RefusedWhereTheKeywordCouldStillBeginItsClause) {

@@ -64,6 +64,28 @@ TEST(LexicalForms, ParseIntoKnownKindsAndRenderToAFixedPoint) {
         {"a continued literal in a comparison", "select x from t where y in ('a'\n'b', 'c')",
          "Identifier:x InList Identifier:y Literal:'a'\n'b' Literal:'c'",
          "SELECT x FROM t WHERE y IN ('a'\n'b', 'c')"},
+        // Read alone without escapes, 'a\' -- ' would end at \' and comment out the rest of
+        // the line, so its rendering doubles the hidden quotes; the literals keep their text.
+        {"an escaped quote before a comment opener",
+         "select 'a\\' -- ' as s\nfrom t where y = 'it\\'s'",
+         "Literal:'a\\' -- ' BinaryOperation Identifier:y Literal:'it\\'s'",
+         "SELECT 'a'' -- ' AS s FROM t WHERE y = 'it''s'"},
+        {"escaped quotes before # in a national string and after a backslash",
+         "select n'\\\\\\'#', 'x' from t\nwhere y = 'it\\'s'",
+         "Literal:n'\\\\\\'#' Literal:'x' BinaryOperation Identifier:y Literal:'it\\'s'",
+         "SELECT n'\\\\''#', 'x' FROM t WHERE y = 'it''s'"},
+        {"an escaped quote after a doubled quote that opens the literal",
+         "select '''\\' -- ' as s\nfrom t where y = 'it\\'s'",
+         "Literal:'''\\' -- ' BinaryOperation Identifier:y Literal:'it\\'s'",
+         "SELECT ''''' -- ' AS s FROM t WHERE y = 'it''s'"},
+        {"an escaped quote beside a bracket name",
+         "select [a b] as c, 'a\\' -- ' as s\nfrom t where y = 'it\\'s'",
+         "Identifier:a b Literal:'a\\' -- ' BinaryOperation Identifier:y Literal:'it\\'s'",
+         "SELECT [a b] AS c, 'a'' -- ' AS s FROM t WHERE y = 'it''s'"},
+        {"an escaped quote beside a triple-quoted string",
+         "select '''it's''' as c, 'a\\' -- ' as s\nfrom t where y = 'it\\'s'",
+         "Literal:'''it's''' Literal:'a\\' -- ' BinaryOperation Identifier:y Literal:'it\\'s'",
+         "SELECT '''it's''' AS c, 'a'' -- ' AS s FROM t WHERE y = 'it''s'"},
     };
     expect_forms(cases);
 }

@@ -365,7 +365,10 @@ std::expected<std::string, std::string> fingerprint_project(
         if (!file) {
             return failure(file.error());
         }
-        auto read = files::read_chunks(*file, [&](std::string_view chunk) {
+        // The listing skips devices and FIFOs, but a file may be replaced by a link to one
+        // between the listing and this read, or be a pseudo file that never ends: only a
+        // regular file is read, and only as far as its size.
+        auto read = files::read_regular_chunks(*file, [&](std::string_view chunk) {
             hash.update(chunk);
             return true;
         });

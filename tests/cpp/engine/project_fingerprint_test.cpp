@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "digest/sha256.hpp"
@@ -286,6 +288,65 @@ TEST(ProjectFingerprint, Failures) {
     EXPECT_EQ(fingerprint(project.string()), "error: could not fingerprint vesk project file " +
                                                  (project / "x.sql") +
                                                  ": No such file or directory (os error 2)");
+}
+
+// A policy file that links to a pseudo file holding more than its size says (the pagemap of the
+// reading process, 256 GiB of it) fails at the first chunk instead of being read to its end.
+TEST(ProjectFingerprint, APseudoFileFailsAtOnce) {
+    if (::access("/proc/self/pagemap", R_OK) != 0) {
+        GTEST_SKIP() << "/proc/self/pagemap is not readable here";
+    }
+    TemporaryDirectory project;
+    project.write("models/a.sql", "1");
+    project.link("models/z.sql", "/proc/self/pagemap");
+    EXPECT_EQ(fingerprint(project.string()), "error: could not fingerprint vesk project file " +
+                                                 (project / "models/z.sql") +
+                                                 ": the file changed while it was read");
+}
+
+// A file swapped again and again for a link to an endless device: the listing skips the link,
+// and a read that meets it fails, so every call ends at once with one of three answers.
+TEST(ProjectFingerprint, AFileSwappedForADeviceLinkNeverHangs) {
+    if (::access("/dev/zero", R_OK) != 0) {
+        GTEST_SKIP() << "/dev/zero is not readable here";
+    }
+    TemporaryDirectory project;
+    project.write("models/a.sql", "1");
+    project.make_directory("models/.swap");  // a name without extension, never a policy file
+    const std::string with_file = [&] {
+        project.write("models/z.sql", "2");
+        return fingerprint(project.string());
+    }();
+    const std::string without = expected_fingerprint("models/a.sql1");
+    ASSERT_EQ(with_file, expected_fingerprint("models/a.sql1models/z.sql2"));
+    const std::string not_regular = "error: could not fingerprint vesk project file " +
+                                    (project / "models/z.sql") + ": not a regular file";
+
+    std::atomic<bool> done = false;
+    std::size_t swaps = 0;
+    std::thread swapper([&] {
+        const std::string file = project / "models/.swap/file";
+        const std::string link = project / "models/.swap/link";
+        const std::string target = project / "models/z.sql";
+        while (!done) {
+            std::ofstream(file, std::ios::binary) << "2";
+            std::filesystem::rename(file, target);
+            std::filesystem::create_symlink("/dev/zero", link);
+            std::filesystem::rename(link, target);
+            ++swaps;
+        }
+    });
+    std::vector<std::string> unexpected;
+    for (int call = 0; call < 500; ++call) {
+        std::string result = fingerprint(project.string());
+        if (result != with_file && result != without && result != not_regular) {
+            unexpected.push_back(std::move(result));
+        }
+    }
+    done = true;
+    swapper.join();
+    EXPECT_GT(swaps, 0U);
+    EXPECT_EQ(unexpected, std::vector<std::string>{});
 }
 
 // A chain of directories below `top` whose full path is longer than the system allows, made

@@ -1,5 +1,7 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 
 #include "files/main.hpp"
 #include "files/trail.hpp"
+#include "support/forked_peak_memory.hpp"
 #include "support/temporary_directory.hpp"
 
 namespace vesk::files {
@@ -430,6 +433,64 @@ TEST(DirectoryTrail, DownALinkChainAndBackUp) {
     trail.leave();
     EXPECT_EQ(trail.depth(), 0U);
     EXPECT_EQ(trail.deepest().value()->status(), status(dir.string()));
+}
+
+// With room for only three more descriptors, the trail gives back the levels it keeps and
+// opens them again by name from the nearest level that kept one: down the chain of links of
+// the test above and back up, every level is the directory it was, is listed and has its file
+// read. With no room at all a step fails with the system's error and the trail stays put. (The
+// limit is set in a child of its own; its memory is not measured here.)
+TEST(DirectoryTrail, UnderALowDescriptorLimit) {
+    constexpr std::size_t levels = 200;
+    TemporaryDirectory dir;
+    std::vector<FileStatus> chain;
+    for (std::size_t i = 0; i < levels; ++i) {
+        const std::string here = "c" + std::to_string(i);
+        dir.write(here + "/f", std::to_string(i));
+        if (i + 1 < levels) {
+            dir.link(here + "/next", "../c" + std::to_string(i + 1));
+        }
+        chain.push_back(status(dir / here).value());
+    }
+    const auto at_level = [&](DirectoryTrail& trail, std::size_t depth) {
+        const auto here = trail.deepest();
+        const auto listed = trail.list_deepest();
+        auto file = trail.open_file("f");
+        return here && (*here)->status() == chain[depth - 1] && listed &&
+               listed->size() == (depth < levels ? 2U : 1U) && file &&
+               file->read_rest(100) == std::to_string(depth - 1);
+    };
+    const auto job = [&] {
+        auto root = Directory::open(dir.string());
+        if (!root) {
+            return false;
+        }
+        DirectoryTrail trail(std::move(*root));
+        // A limit bounds the numbers of new descriptors, which take the lowest number free.
+        const auto room_for = [](rlim_t more) {
+            const int lowest_free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            ::close(lowest_free);
+            const rlimit few{static_cast<rlim_t>(lowest_free) + more,
+                             static_cast<rlim_t>(lowest_free) + more};
+            return lowest_free >= 0 && ::setrlimit(RLIMIT_NOFILE, &few) == 0;
+        };
+        if (!room_for(3) || !trail.enter("c0")) {
+            return false;
+        }
+        for (std::size_t depth = 1; depth < levels; ++depth) {
+            if (!at_level(trail, depth) || !trail.enter("next")) {
+                return false;
+            }
+        }
+        for (std::size_t depth = levels; depth > 0; --depth) {
+            if (!at_level(trail, depth)) {
+                return false;
+            }
+            trail.leave();
+        }
+        return room_for(0) && trail.enter("c0").error() == FileError{EMFILE} && trail.depth() == 0;
+    };
+    EXPECT_EQ(test_support::run_forked_within(1024 * 1024, job), test_support::ForkedRun::Within);
 }
 
 }  // namespace

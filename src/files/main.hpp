@@ -65,6 +65,10 @@ class InputFile {
     // "File too large", as soon as a read passes the limit, so no more is ever held.
     [[nodiscard]] std::expected<std::string, FileError> read_rest(std::size_t max_bytes);
 
+    // The whole file when it is a regular file, read as `read_regular_chunks` reads it; one
+    // larger than `max_bytes` fails with EFBIG, "File too large", before anything is read.
+    [[nodiscard]] std::expected<std::string, FileError> read_regular(std::size_t max_bytes);
+
   private:
     explicit InputFile(int descriptor) : descriptor_(descriptor) {}
 
@@ -99,10 +103,59 @@ requires std::is_invocable_r_v<bool, OnChunk&, std::string_view>
     return read_chunks(*file, on_chunk);
 }
 
+// As `read_chunks`, for a file that must be a regular one, judged by the open descriptor's own
+// status: anything else (a device, a FIFO, a socket) fails with `not_regular_file` before a
+// byte is read, a directory with EISDIR as a read of it would. At most the size that status
+// reported is read, so a link to an endless pseudo file or device costs one chunk: a file that
+// ends short of that size, or yields a byte past it, fails with `changed_while_read`, and
+// `on_chunk` sees no chunk that goes past it. Whole chunks are read as `read_chunks` reads
+// them, since some pseudo files refuse reads of other sizes.
+template <class OnChunk>
+requires std::is_invocable_r_v<bool, OnChunk&, std::string_view>
+[[nodiscard]] std::expected<void, FileError> read_regular_chunks(InputFile& file,
+                                                                 OnChunk&& on_chunk) {
+    const auto status = file.status();
+    if (!status) {
+        return std::unexpected(status.error());
+    }
+    if (status->kind == FileKind::Directory) {
+        return std::unexpected(FileError{EISDIR});
+    }
+    if (status->kind != FileKind::Regular) {
+        return std::unexpected(not_regular_file);
+    }
+    std::uint64_t left = status->size;
+    std::expected<void, FileError> outcome;
+    auto read = read_chunks(file, [&](std::string_view chunk) {
+        if (chunk.size() > left) {
+            outcome = std::unexpected(changed_while_read);
+            return false;
+        }
+        left -= chunk.size();
+        if (!on_chunk(chunk)) {
+            left = 0;  // stopped by the caller, not short
+            return false;
+        }
+        return true;
+    });
+    if (!read) {
+        return read;
+    }
+    if (outcome && left != 0) {
+        outcome = std::unexpected(changed_while_read);
+    }
+    return outcome;
+}
+
 // The whole content of the file. A file longer than `max_bytes` (or an endless device) fails
 // with EFBIG, "File too large", once it passes the limit.
 [[nodiscard]] std::expected<std::string, FileError> read_to_end(const std::string& path,
                                                                 std::size_t max_bytes);
+
+// The whole content of a regular file, through `InputFile::read_regular`: for a file the user
+// controls, which may be a link to anything.
+[[nodiscard]] std::expected<std::string, FileError> read_regular_file(const std::string& path,
+                                                                      std::size_t max_bytes);
 
 // One name in a directory with its `d_type` (DT_REG, DT_DIR, DT_LNK, ..., DT_UNKNOWN when the
 // file system does not say).

@@ -70,12 +70,43 @@ std::expected<std::string, FileError> InputFile::read_rest(std::size_t max_bytes
     }
 }
 
+std::expected<std::string, FileError> InputFile::read_regular(std::size_t max_bytes) {
+    const auto found = status();
+    if (!found) {
+        return std::unexpected(found.error());
+    }
+    if (found->kind == FileKind::Regular && found->size > max_bytes) {
+        return std::unexpected(FileError{EFBIG});
+    }
+    std::string content;
+    if (found->kind == FileKind::Regular) {
+        content.reserve(static_cast<std::size_t>(found->size));
+    }
+    auto read = read_regular_chunks(*this, [&](std::string_view chunk) {
+        content.append(chunk);
+        return true;
+    });
+    if (!read) {
+        return std::unexpected(read.error());
+    }
+    return content;
+}
+
 std::expected<std::string, FileError> read_to_end(const std::string& path, std::size_t max_bytes) {
     auto file = InputFile::open(path);
     if (!file) {
         return std::unexpected(file.error());
     }
     return file->read_rest(max_bytes);
+}
+
+std::expected<std::string, FileError> read_regular_file(const std::string& path,
+                                                        std::size_t max_bytes) {
+    auto file = InputFile::open(path);
+    if (!file) {
+        return std::unexpected(file.error());
+    }
+    return file->read_regular(max_bytes);
 }
 
 }  // namespace vesk::files

@@ -5,12 +5,18 @@
 //
 //   DirectoryTrail trail(std::move(*root));
 //   if (auto entered = trail.enter("models"); !entered) return entered.error();
-//   auto here = trail.deepest();  // here.value()->list(), ->status("a.sql"), ...
+//   auto listed = trail.list_deepest();  // or trail.deepest().value()->status("a.sql"), ...
 //   trail.leave();
 //
 // The trail holds few descriptors however deep it goes: the root, every 32nd level and the 16
 // deepest levels keep theirs. A level that let its descriptor go is opened again, by name from
 // the nearest level above that kept one, when it is the deepest again.
+//
+// A process near its limit of open descriptors can still walk: when the trail, or a listing or
+// a file it opens, finds no descriptor left (EMFILE, ENFILE), the trail closes every level but
+// the root and the deepest, tries once more, and from then on keeps fewer levels: a handful,
+// spaced so that opening a level again stays a short walk (the deepest multiple of 8, of 64 and
+// of 512 levels above it, then of 16 and 256), and at the last only the root and the deepest.
 #pragma once
 
 #include <cstddef>
@@ -43,13 +49,31 @@ class DirectoryTrail {
     // The deepest level's directory, valid until the trail next moves.
     [[nodiscard]] std::expected<const Directory*, FileError> deepest();
 
+    // The deepest level's entries, as `Directory::list` gives them.
+    [[nodiscard]] std::expected<std::vector<DirectoryEntry>, ListingError> list_deepest();
+
+    // The file `name` inside the deepest level, as `InputFile::open` opens it there.
+    [[nodiscard]] std::expected<InputFile, FileError> open_file(const std::string& name);
+
   private:
     struct Level {
         std::string name;
         std::optional<Directory> held;
     };
 
+    // Whether the level at `level` keeps its descriptor while the deepest level is `bottom`.
+    [[nodiscard]] bool kept(std::size_t level, std::size_t bottom) const;
+
+    // Opens the deepest level again from the nearest level above that kept its descriptor,
+    // keeping on the way the levels that `kept` keeps.
+    [[nodiscard]] std::expected<void, FileError> reopen_deepest();
+
+    // Closes every level but the root and the deepest, and keeps fewer from then on. False when
+    // there was nothing to close, so trying again is no use.
+    bool give_back();
+
     std::vector<Level> levels_;
+    std::size_t keeping_ = 0;  // which row of the keeping table is in force
 };
 
 }  // namespace vesk::files

@@ -112,7 +112,9 @@ std::string project_file_path(std::string_view project_dir) {
 }
 
 std::expected<std::string, std::string> read_text_file(const std::string& path) {
-    auto content = files::read_to_end(path, max_project_file_bytes);
+    // Read only as a regular file, and only as far as its size: the project directory may hold
+    // a link to a device or an endless pseudo file in its place.
+    auto content = files::read_regular_file(path, max_project_file_bytes);
     if (!content) {
         return std::unexpected(content.error().text());
     }

@@ -19,7 +19,8 @@ inline constexpr std::size_t max_project_file_bytes = std::size_t{16} << 20U;
 
 // The whole content of the file, or the system's description of the failure
 // ("No such file or directory (os error 2)"; "File too large (os error 27)" past
-// `max_project_file_bytes`).
+// `max_project_file_bytes`; "not a regular file" for a device or a FIFO; "the file changed
+// while it was read" when it did not hold the size it had when opened).
 [[nodiscard]] std::expected<std::string, std::string> read_text_file(const std::string& path);
 
 }  // namespace vesk::configuration::_helpers

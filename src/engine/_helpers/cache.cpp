@@ -18,8 +18,8 @@ using Envelope = lifecycle::CacheEnvelope<std::vector<models::Fault>>;
 
 std::string failure(std::string_view prefix, const std::filesystem::path& path,
                     const files::FileError& error) {
-    if (error.nul_in_path()) {
-        // Never reached the system, so there is no error number to describe.
+    if (!error.from_system()) {
+        // No error number to describe: the path never reached the system.
         const lifecycle::LifecycleError refused =
             lifecycle::LifecycleError::CacheOperationFailed{path.native() + ": " + error.text()};
         return std::string(prefix) + refused.display();
@@ -56,15 +56,19 @@ std::expected<std::optional<std::vector<models::Fault>>, std::string> Cache::get
     if (kind->kind == files::FileKind::Other || kind->size > max_entry_bytes) {
         return std::nullopt;
     }
-    // One descriptor from open to the end, so a concurrent rename cannot tear what is read. A
-    // file that grows past the bound meanwhile, or claims a size it does not have, is given up
-    // at the first read past it.
-    auto bytes = file->read_rest(max_entry_bytes);
+    // One descriptor from open to the end, so a concurrent rename cannot tear what is read. No
+    // more than the size the entry had when opened is kept: one that grows meanwhile, or claims
+    // a size it does not have, is given up at the first read past it, and one that ends short of
+    // it (truncated meanwhile) is a miss as well.
+    auto bytes = file->read_rest(static_cast<std::size_t>(kind->size));
     if (!bytes) {
         if (bytes.error().number == EFBIG) {
             return std::nullopt;
         }
         return std::unexpected(failure("could not read vesk cache: ", path, bytes.error()));
+    }
+    if (bytes->size() != kind->size) {
+        return std::nullopt;
     }
     auto envelope = json::read<Envelope>(*bytes);
     if (!envelope || envelope->schema != 1 || envelope->identity != identity) {

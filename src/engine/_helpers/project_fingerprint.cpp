@@ -91,9 +91,8 @@ bool on_descent(const std::vector<Level>& descent, const files::FileStatus& dire
 
 // Sorted by name, the walk meets every path in path order, so the first path by which it
 // reaches a directory is the same whatever order the system lists entries in.
-std::expected<std::vector<files::DirectoryEntry>, files::ListingError> sorted_listing(
-    const files::Directory& directory) {
-    auto listed = directory.list();
+std::expected<std::vector<files::DirectoryEntry>, files::ListingError> sorted(
+    std::expected<std::vector<files::DirectoryEntry>, files::ListingError> listed) {
     if (listed) {
         std::ranges::sort(*listed, {}, &files::DirectoryEntry::name);
     }
@@ -176,11 +175,7 @@ class WalkedFiles {
         if (auto reached = go_to(folder); !reached) {
             return std::unexpected(reached.error());
         }
-        const auto here = trail_->deepest();
-        if (!here) {
-            return std::unexpected(here.error());
-        }
-        return files::InputFile::open(**here, std::string(relative.substr(slash + 1)));
+        return trail_->open_file(std::string(relative.substr(slash + 1)));
     }
 
   private:
@@ -239,7 +234,7 @@ std::expected<ProjectWalk, std::string> collect_policy_files(std::string_view pr
     if (!root) {
         return directory_failure(root.error());
     }
-    auto top = sorted_listing(*root);
+    auto top = sorted(root->list());
     if (!top) {
         return listing_failure(top.error());
     }
@@ -297,11 +292,7 @@ std::expected<ProjectWalk, std::string> collect_policy_files(std::string_view pr
                 if (auto entered = trail.enter(entry.name); !entered) {
                     return directory_failure(entered.error());
                 }
-                const auto here = trail.deepest();
-                if (!here) {
-                    return directory_failure(here.error());
-                }
-                auto listed = sorted_listing(**here);
+                auto listed = sorted(trail.list_deepest());
                 if (!listed) {
                     return listing_failure(listed.error());
                 }
@@ -365,7 +356,10 @@ std::expected<std::string, std::string> fingerprint_project(
         if (!file) {
             return failure(file.error());
         }
-        auto read = files::read_chunks(*file, [&](std::string_view chunk) {
+        // The listing skips devices and FIFOs, but a file may be replaced by a link to one
+        // between the listing and this read, or be a pseudo file that never ends: only a
+        // regular file is read, and only as far as its size.
+        auto read = files::read_regular_chunks(*file, [&](std::string_view chunk) {
             hash.update(chunk);
             return true;
         });

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -193,13 +194,29 @@ TEST(LoadConfigJson, FileFailuresUseTheLoadFrame) {
                                                         "  |                  ^\n"))
         << parse_error.error();
 
-    // An endless device in the file's place is refused once the file passes its size limit.
-    if (std::filesystem::exists("/dev/zero")) {
-        std::filesystem::remove(project / project_file);
-        std::filesystem::create_symlink("/dev/zero", project / project_file);
-        auto endless = load_config_json(project.string());
-        ASSERT_FALSE(endless.has_value());
-        EXPECT_EQ(endless.error(), frame + "File too large (os error 27)");
+    // Only a regular file is read, and only as far as its size: a device, a FIFO, or a pseudo
+    // file that holds more than its size says, in the file's place fails at once.
+    std::filesystem::remove(project / project_file);
+    ASSERT_EQ(::mkfifo((project / project_file).c_str(), 0600), 0);
+    auto fifo = load_config_json(project.string());
+    ASSERT_FALSE(fifo.has_value());
+    EXPECT_EQ(fifo.error(), frame + "not a regular file");
+    std::filesystem::remove(project / project_file);
+    const struct {
+        std::string target;
+        std::string detail;
+    } stand_ins[] = {
+        {"/dev/zero", "not a regular file"},
+        {"/proc/self/pagemap", "the file changed while it was read"},
+    };
+    for (const auto& stand_in : stand_ins) {
+        if (::access(stand_in.target.c_str(), R_OK) != 0) {
+            continue;
+        }
+        std::filesystem::create_symlink(stand_in.target, project / project_file);
+        auto loaded = load_config_json(project.string());
+        ASSERT_FALSE(loaded.has_value()) << stand_in.target;
+        EXPECT_EQ(loaded.error(), frame + stand_in.detail);
         std::filesystem::remove(project / project_file);
     }
 

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "digest/sha256.hpp"
@@ -288,6 +291,65 @@ TEST(ProjectFingerprint, Failures) {
                                                  ": No such file or directory (os error 2)");
 }
 
+// A policy file that links to a pseudo file holding more than its size says (the pagemap of the
+// reading process, 256 GiB of it) fails at the first chunk instead of being read to its end.
+TEST(ProjectFingerprint, APseudoFileFailsAtOnce) {
+    if (::access("/proc/self/pagemap", R_OK) != 0) {
+        GTEST_SKIP() << "/proc/self/pagemap is not readable here";
+    }
+    TemporaryDirectory project;
+    project.write("models/a.sql", "1");
+    project.link("models/z.sql", "/proc/self/pagemap");
+    EXPECT_EQ(fingerprint(project.string()), "error: could not fingerprint vesk project file " +
+                                                 (project / "models/z.sql") +
+                                                 ": the file changed while it was read");
+}
+
+// A file swapped again and again for a link to an endless device: the listing skips the link,
+// and a read that meets it fails, so every call ends at once with one of three answers.
+TEST(ProjectFingerprint, AFileSwappedForADeviceLinkNeverHangs) {
+    if (::access("/dev/zero", R_OK) != 0) {
+        GTEST_SKIP() << "/dev/zero is not readable here";
+    }
+    TemporaryDirectory project;
+    project.write("models/a.sql", "1");
+    project.make_directory("models/.swap");  // a name without extension, never a policy file
+    const std::string with_file = [&] {
+        project.write("models/z.sql", "2");
+        return fingerprint(project.string());
+    }();
+    const std::string without = expected_fingerprint("models/a.sql1");
+    ASSERT_EQ(with_file, expected_fingerprint("models/a.sql1models/z.sql2"));
+    const std::string not_regular = "error: could not fingerprint vesk project file " +
+                                    (project / "models/z.sql") + ": not a regular file";
+
+    std::atomic<bool> done = false;
+    std::size_t swaps = 0;
+    std::thread swapper([&] {
+        const std::string file = project / "models/.swap/file";
+        const std::string link = project / "models/.swap/link";
+        const std::string target = project / "models/z.sql";
+        while (!done) {
+            std::ofstream(file, std::ios::binary) << "2";
+            std::filesystem::rename(file, target);
+            std::filesystem::create_symlink("/dev/zero", link);
+            std::filesystem::rename(link, target);
+            ++swaps;
+        }
+    });
+    std::vector<std::string> unexpected;
+    for (int call = 0; call < 500; ++call) {
+        std::string result = fingerprint(project.string());
+        if (result != with_file && result != without && result != not_regular) {
+            unexpected.push_back(std::move(result));
+        }
+    }
+    done = true;
+    swapper.join();
+    EXPECT_GT(swaps, 0U);
+    EXPECT_EQ(unexpected, std::vector<std::string>{});
+}
+
 // A chain of directories below `top` whose full path is longer than the system allows, made
 // and removed through descriptors (a path could not name the bottom), holding one policy file.
 class TooDeepForAPath {
@@ -396,6 +458,123 @@ TEST(ProjectFingerprint, DeepTreesWalkWithoutRecursion) {
                                                          fingerprint(project.string()) == result;
                                               }),
               test_support::ForkedRun::Within);
+}
+
+// Directories "d" inside one another, `levels` deep below `top`, each level (`top` included)
+// holding "x.sql" with its depth as content. Made and removed through descriptors, so that no
+// long path is resolved again for every level.
+class DeepTree {
+  public:
+    DeepTree(const std::string& top, std::size_t levels) : top_(top) {
+        int at = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (std::size_t level = 0; level <= levels && at >= 0; ++level) {
+            const std::string content = std::to_string(level);
+            const int file = ::openat(at, "x.sql", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            const bool written = file >= 0 && ::write(file, content.data(), content.size()) ==
+                                                  static_cast<ssize_t>(content.size());
+            ::close(file);
+            int below = -1;
+            if (written && level < levels && ::mkdirat(at, "d", 0700) == 0) {
+                below = ::openat(at, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                ++made_;
+            }
+            ok_ = written && level == levels;
+            ::close(at);
+            at = below;
+        }
+    }
+    ~DeepTree() {
+        int at = ::open(top_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (std::size_t level = 0; level < made_ && at >= 0; ++level) {
+            const int below = ::openat(at, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(at);
+            at = below;
+        }
+        // From the bottom up, each level reached through the ".." of the one below it.
+        for (std::size_t level = made_ + 1; level > 0 && at >= 0; --level) {
+            ::unlinkat(at, "x.sql", 0);
+            if (level == 1) {
+                break;
+            }
+            const int above = ::openat(at, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(at);
+            at = above;
+            ::unlinkat(at, "d", AT_REMOVEDIR);
+        }
+        ::close(at);
+    }
+    DeepTree(const DeepTree&) = delete;
+    DeepTree& operator=(const DeepTree&) = delete;
+
+    [[nodiscard]] bool ok() const { return ok_; }
+
+    // The directory `level` levels below the top.
+    [[nodiscard]] std::string directory(std::size_t level) const {
+        std::string path = top_;
+        for (std::size_t passed = 0; passed < level; ++passed) {
+            path += "/d";
+        }
+        return path;
+    }
+
+    // What the fingerprint of `directory(level)` feeds: the relative paths and contents of the
+    // files there and below, in path order, which puts the deepest first.
+    [[nodiscard]] std::string fed(std::size_t level) const {
+        std::string fed;
+        for (std::size_t file = made_ + 1; file-- > level;) {
+            std::string relative;
+            for (std::size_t passed = level; passed < file; ++passed) {
+                relative += "d/";
+            }
+            fed += relative + "x.sql" + std::to_string(file);
+        }
+        return fed;
+    }
+
+  private:
+    std::string top_;
+    std::size_t made_ = 0;
+    bool ok_ = false;
+};
+
+// A caller near its limit of open descriptors still walks a deep tree: the walk gives back the
+// levels it keeps open and opens them again by name. The deepest tree is as deep as a path
+// naming its last file may be; a path past that fails as it does under any limit. (Each limit
+// is set in a child of its own; its memory is not measured here.)
+TEST(ProjectFingerprint, DeepTreesWalkUnderALowDescriptorLimit) {
+    const auto under_limit = [](rlim_t descriptors, const std::string& project,
+                                const std::string& expected) {
+        return test_support::run_forked_within(1024 * 1024, [&] {
+            const rlimit few{descriptors, descriptors};
+            return ::setrlimit(RLIMIT_NOFILE, &few) == 0 && fingerprint(project) == expected;
+        });
+    };
+    TemporaryDirectory project;
+    // "/" and "d/" per level, and "x.sql" at the bottom, within PATH_MAX with its NUL. The
+    // shallower tree is the lowest part of the deepest one.
+    const std::size_t deepest = (PATH_MAX - 1 - project.string().size() - 1 - 5) / 2;
+    const DeepTree tree(project.string(), deepest);
+    ASSERT_TRUE(tree.ok());
+    const struct {
+        std::size_t levels;
+        rlim_t descriptors;
+    } cases[] = {{600, 32}, {deepest, 16}};
+    for (const auto& c : cases) {
+        const std::size_t top = deepest - c.levels;
+        const std::string expected = expected_fingerprint(tree.fed(top));
+        ASSERT_EQ(fingerprint(tree.directory(top)), expected) << c.levels;
+        EXPECT_EQ(under_limit(c.descriptors, tree.directory(top), expected),
+                  test_support::ForkedRun::Within)
+            << c.levels << " levels under a limit of " << c.descriptors;
+    }
+
+    TemporaryDirectory other;
+    const TooDeepForAPath too_deep(other.string(), 25);  // over 5,000 bytes of path
+    ASSERT_TRUE(too_deep.ok());
+    const std::string too_long =
+        "error: could not read vesk project entry: File name too long (os error 36)";
+    ASSERT_EQ(fingerprint(other.string()), too_long);
+    EXPECT_EQ(under_limit(16, other.string(), too_long), test_support::ForkedRun::Within);
 }
 
 TEST(ProjectFingerprint, BigFilesAreStreamed) {

@@ -1,17 +1,23 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "files/main.hpp"
 #include "files/trail.hpp"
+#include "support/forked_peak_memory.hpp"
 #include "support/temporary_directory.hpp"
 
 namespace vesk::files {
@@ -107,6 +113,113 @@ TEST(ReadChunks, PiecesInOrderAndEarlyStop) {
     auto missing = read_chunks(dir / "gone", [](std::string_view) { return true; });
     ASSERT_FALSE(missing.has_value());
     EXPECT_TRUE(missing.error().missing());
+}
+
+// The content of a file read as a regular one, or "error: " and the error's text.
+std::string read_regular_text(const std::string& path, std::size_t max_bytes = 1U << 20U) {
+    auto content = read_regular_file(path, max_bytes);
+    return content ? *content : "error: " + content.error().text();
+}
+
+TEST(ReadRegular, OnlyARegularFileAndNoFurtherThanItsSize) {
+    TemporaryDirectory dir;
+    dir.write("a.txt", "abc\0def"s);
+    dir.write("empty", "");
+    dir.make_directory("sub");
+    dir.link("to_a", "a.txt");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+
+    struct Case {
+        std::string_view name;
+        std::string path;
+        std::size_t max_bytes;
+        std::string expected;
+    };
+    std::vector<Case> cases{
+        {"bytes as they are, NUL included", dir / "a.txt", 100, "abc\0def"s},
+        {"through a link", dir / "to_a", 100, "abc\0def"s},
+        {"exactly the limit", dir / "a.txt", 7, "abc\0def"s},
+        {"one byte past the limit", dir / "a.txt", 6, "error: File too large (os error 27)"},
+        {"empty file", dir / "empty", 0, ""},
+        {"a FIFO", dir / "fifo", 100, "error: not a regular file"},
+        {"a directory, as a read of it fails", dir / "sub", 100,
+         "error: Is a directory (os error 21)"},
+        {"missing", dir / "gone", 100, "error: No such file or directory (os error 2)"},
+        {"NUL in the path", dir / "a.txt\0/x"s, 100,
+         "error: file name contained an unexpected NUL byte"},
+    };
+    // A device, and pseudo files whose size (0) says less than they hold: the endless pagemap
+    // costs one chunk, not the whole address space.
+    const struct {
+        std::string path;
+        std::string expected;
+    } system_files[] = {
+        {"/dev/zero", "error: not a regular file"},
+        {"/dev/null", "error: not a regular file"},
+        {"/proc/self/status", "error: the file changed while it was read"},
+        {"/proc/self/pagemap", "error: the file changed while it was read"},
+    };
+    for (const auto& file : system_files) {
+        if (::access(file.path.c_str(), R_OK) == 0) {
+            cases.push_back({file.path, file.path, SIZE_MAX, file.expected});
+        }
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(read_regular_text(c.path, c.max_bytes), c.expected) << c.name;
+    }
+}
+
+// A file that grows or shrinks between the status and the end of the read fails, and no byte
+// past the size it had is handed on.
+TEST(ReadRegular, AFileThatChangesSizeWhileReadFails) {
+    TemporaryDirectory dir;
+    const std::string content(2 * chunk_bytes + 5, 'x');
+    struct Case {
+        std::string_view name;
+        std::function<void(const std::string&)> change;  // run on the first chunk
+    };
+    const Case cases[] = {
+        {"grown",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary | std::ios::app) << std::string(chunk_bytes, 'y');
+         }},
+        {"grown by one byte",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary | std::ios::app) << 'y';
+         }},
+        {"truncated", [](const std::string& path) { std::filesystem::resize_file(path, 10); }},
+    };
+    for (const Case& c : cases) {
+        dir.write("f", content);
+        auto file = InputFile::open(dir / "f");
+        ASSERT_TRUE(file.has_value());
+        std::size_t handed = 0;
+        auto read = read_regular_chunks(*file, [&](std::string_view chunk) {
+            if (handed == 0) {
+                c.change(dir / "f");
+            }
+            handed += chunk.size();
+            return true;
+        });
+        ASSERT_FALSE(read.has_value()) << c.name;
+        EXPECT_EQ(read.error(), changed_while_read) << c.name;
+        EXPECT_EQ(read.error().text(), "the file changed while it was read");
+        EXPECT_LE(handed, content.size()) << c.name;
+    }
+
+    // Unchanged, every byte comes, and a stop asked for by the caller is no failure.
+    dir.write("f", content);
+    auto file = InputFile::open(dir / "f");
+    ASSERT_TRUE(file.has_value());
+    std::string joined;
+    ASSERT_TRUE(read_regular_chunks(*file, [&](std::string_view chunk) {
+                    joined.append(chunk);
+                    return true;
+                }).has_value());
+    EXPECT_EQ(joined, content);
+    auto again = InputFile::open(dir / "f");
+    ASSERT_TRUE(again.has_value());
+    EXPECT_TRUE(read_regular_chunks(*again, [](std::string_view) { return false; }).has_value());
 }
 
 TEST(ListDirectory, EntriesWithTheirKinds) {
@@ -320,6 +433,64 @@ TEST(DirectoryTrail, DownALinkChainAndBackUp) {
     trail.leave();
     EXPECT_EQ(trail.depth(), 0U);
     EXPECT_EQ(trail.deepest().value()->status(), status(dir.string()));
+}
+
+// With room for only three more descriptors, the trail gives back the levels it keeps and
+// opens them again by name from the nearest level that kept one: down the chain of links of
+// the test above and back up, every level is the directory it was, is listed and has its file
+// read. With no room at all a step fails with the system's error and the trail stays put. (The
+// limit is set in a child of its own; its memory is not measured here.)
+TEST(DirectoryTrail, UnderALowDescriptorLimit) {
+    constexpr std::size_t levels = 200;
+    TemporaryDirectory dir;
+    std::vector<FileStatus> chain;
+    for (std::size_t i = 0; i < levels; ++i) {
+        const std::string here = "c" + std::to_string(i);
+        dir.write(here + "/f", std::to_string(i));
+        if (i + 1 < levels) {
+            dir.link(here + "/next", "../c" + std::to_string(i + 1));
+        }
+        chain.push_back(status(dir / here).value());
+    }
+    const auto at_level = [&](DirectoryTrail& trail, std::size_t depth) {
+        const auto here = trail.deepest();
+        const auto listed = trail.list_deepest();
+        auto file = trail.open_file("f");
+        return here && (*here)->status() == chain[depth - 1] && listed &&
+               listed->size() == (depth < levels ? 2U : 1U) && file &&
+               file->read_rest(100) == std::to_string(depth - 1);
+    };
+    const auto job = [&] {
+        auto root = Directory::open(dir.string());
+        if (!root) {
+            return false;
+        }
+        DirectoryTrail trail(std::move(*root));
+        // A limit bounds the numbers of new descriptors, which take the lowest number free.
+        const auto room_for = [](rlim_t more) {
+            const int lowest_free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            ::close(lowest_free);
+            const rlimit few{static_cast<rlim_t>(lowest_free) + more,
+                             static_cast<rlim_t>(lowest_free) + more};
+            return lowest_free >= 0 && ::setrlimit(RLIMIT_NOFILE, &few) == 0;
+        };
+        if (!room_for(3) || !trail.enter("c0")) {
+            return false;
+        }
+        for (std::size_t depth = 1; depth < levels; ++depth) {
+            if (!at_level(trail, depth) || !trail.enter("next")) {
+                return false;
+            }
+        }
+        for (std::size_t depth = levels; depth > 0; --depth) {
+            if (!at_level(trail, depth)) {
+                return false;
+            }
+            trail.leave();
+        }
+        return room_for(0) && trail.enter("c0").error() == FileError{EMFILE} && trail.depth() == 0;
+    };
+    EXPECT_EQ(test_support::run_forked_within(1024 * 1024, job), test_support::ForkedRun::Within);
 }
 
 }  // namespace

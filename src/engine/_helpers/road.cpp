@@ -53,10 +53,10 @@ bool cache_is_on(const models::CacheConfig& cache, const rules::Selection& selec
 // 32 MiB) was one mapped block; the allocator, seeing it freed, raises its own limits, so that
 // the next response of that size is carved from the heap and, once freed, stays resident at its
 // top (the allocator keeps up to twice such a block there). Read beside it, a fault-heavy request
-// of 4,500 to 5,500 models (57 to 70 MB) would peak above twice the request plus 50 MB. Below
-// this size the same leftover is under 16 MB (the response of a fault-heavy call is under half
-// its request) and the peak stays within 0.86 of that budget up to the last byte; from 70 MB on
-// the response passes 32 MiB and goes back to the system as soon as it is freed.
+// of 4,500 to 5,500 models (57 to 70 MB) peaked up to 5% above twice the request plus 50 MB.
+// Below this size the same leftover is under 16 MB (the response of a fault-heavy call is under
+// half its request) and the peak stays within 0.86 of that budget up to the last byte; from about
+// 75 MB on the response passes 32 MiB and goes back to the system as soon as it is freed.
 constexpr std::size_t large_request_bytes = std::size_t{32} << 20;
 
 // How much response text is written between two hand-backs of the faults written so far: each

@@ -235,7 +235,8 @@ int main(int argc, char** argv) {
         best = std::min(best, seconds_since(start));
         best_cpu = std::min(best_cpu, (thread_cpu_milliseconds() - cpu_start) / 1e3);
     }
-    const double peak_mb = static_cast<double>(peak_rss_kib()) / 1024.0;
+    // In MB of 10^6 bytes, as the request's size and the budget are.
+    const double peak_mb = static_cast<double>(peak_rss_kib()) * 1024.0 / 1e6;
     std::printf(
         "%-8s request %.1f MB, SQL %.1f MB, %.0f models: %.3f s, %.1f MB/s of SQL, "
         "%.0f models/s, cpu %.3f s, peak RSS %.1f MB",

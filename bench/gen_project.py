@@ -14,9 +14,13 @@ away from a CTE's first inner line, scratch-named CTEs and star selects. The pla
 is the same with or without the mode's code: the extra faults draw from their own random stream.
 
     python3 bench/gen_project.py OUT_DIR --models 2000 [--seed 11] [--select VTRV]
-        [--given-fingerprint] [--fault-heavy]
+        [--given-fingerprint] [--fault-heavy] [--request-bytes N]
 
-writes OUT_DIR/project/... and OUT_DIR/request.json.
+writes OUT_DIR/project/... and OUT_DIR/request.json. --request-bytes pads the request text with
+blanks before its closing brace to exactly N bytes (the records read from it are the same), so
+that a request lands on either side of a size the evaluation road decides by; it fails when the
+text is already longer. engine_bench's `off` mode inserts 26 bytes ("cache":{"enabled":false},)
+into the text it evaluates.
 """
 import argparse
 import json
@@ -121,6 +125,7 @@ def main():
     parser.add_argument("--select", action="append", default=None)
     parser.add_argument("--given-fingerprint", action="store_true")
     parser.add_argument("--fault-heavy", action="store_true")
+    parser.add_argument("--request-bytes", type=int)
     args = parser.parse_args()
     rng = random.Random(args.seed)
     heavy_rng = random.Random(args.seed + 1)
@@ -186,7 +191,13 @@ def main():
     }
     if args.given_fingerprint:
         request["project_fingerprint"] = "bench-project-1"
-    (out / "request.json").write_text(json.dumps(request))
+    text = json.dumps(request)
+    if args.request_bytes is not None:
+        # json.dumps escapes every non-ASCII character, so characters are bytes here.
+        if len(text) > args.request_bytes:
+            parser.error(f"the request is {len(text)} bytes, more than --request-bytes")
+        text = text[:-1] + " " * (args.request_bytes - len(text)) + text[-1]
+    (out / "request.json").write_text(text)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 namespace vesk::engine {
 
 std::expected<std::string, std::string> evaluate_json(std::string_view request_json) {
+    _helpers::evaluation::make_room_for_request(request_json.size());
     auto request = models::read_evaluate_request(request_json);
     if (!request) {
         return std::unexpected(text::fill("invalid vesk request: {}", request.error()));

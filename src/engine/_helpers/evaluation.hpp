@@ -152,6 +152,11 @@ struct ProjectWalk {
 [[nodiscard]] std::expected<void, std::string> validate_suppression_codes(
     const models::VeskConfig& config, const std::vector<models::RuleMetadata>& catalogue);
 
+// Before a request text of `request_bytes` is read: a large one first hands back to the system
+// what the caller has freed since (such as the text of its last response), so that the request's
+// records do not come on top of it.
+void make_room_for_request(std::size_t request_bytes);
+
 // The road after the request text is read: version, configuration, selection, rules, cache and
 // suppression. `request_bytes` is the size of the text the request was read from: a large one
 // makes a call that hands its freed heap back to the system while its response is written.

@@ -48,6 +48,15 @@ bool cache_is_on(const models::CacheConfig& cache, const rules::Selection& selec
 // beside a long-lived caller's gigabyte of half-freed blocks it takes about 80 ms, a hundred
 // times a one-model call. A call of 2,000 models (25 MB of request) would return under 10 MB by
 // it; one of 5,000 (64 MB) returns a sixth of its peak, for a sixth more time beside such a heap.
+//
+// A large call also hands back before its request is read. The caller's last response (up to
+// 32 MiB) was one mapped block; the allocator, seeing it freed, raises its own limits, so that
+// the next response of that size is carved from the heap and, once freed, stays resident at its
+// top (the allocator keeps up to twice such a block there). Read beside it, a fault-heavy request
+// of 4,500 to 5,500 models (57 to 70 MB) peaked up to 5% above twice the request plus 50 MB.
+// Below this size the same leftover is under 16 MB (the response of a fault-heavy call is under
+// half its request) and the peak stays within 0.86 of that budget up to the last byte; from about
+// 75 MB on the response passes 32 MiB and goes back to the system as soon as it is freed.
 constexpr std::size_t large_request_bytes = std::size_t{32} << 20;
 
 // How much response text is written between two hand-backs of the faults written so far: each
@@ -156,6 +165,12 @@ std::expected<void, std::string> validate_suppression_codes(
         }
     }
     return {};
+}
+
+void make_room_for_request(std::size_t request_bytes) {
+    if (request_bytes >= large_request_bytes) {
+        return_free_memory();
+    }
 }
 
 std::expected<std::string, std::string> evaluate_request(models::EvaluateRequest request,

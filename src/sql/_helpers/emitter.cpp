@@ -77,13 +77,15 @@ void Emitter::emit(std::string_view text, Glue glue) {
     out_ += text;
     glue_next_ = glues_after(glue);
     after_name_ = false;
+    after_operand_ = text.back() == ')' || text.back() == ']';
 }
 
 void Emitter::emit_element(std::string_view number) {
-    out_ += '.';
+    out_ += after_operand_ ? "." : ". ";
     out_ += number;
     glue_next_ = false;
     after_name_ = false;
+    after_operand_ = true;
 }
 
 void Emitter::emit_upper(std::string_view text, Glue glue) {
@@ -96,6 +98,7 @@ void Emitter::emit_upper(std::string_view text, Glue glue) {
     }
     glue_next_ = glues_after(glue);
     after_name_ = false;
+    after_operand_ = false;
 }
 
 }  // namespace vesk::sql::_helpers

@@ -32,7 +32,9 @@ class Emitter {
     // The text with "a" to "z" upper-cased, for keywords kept from the source (units, fields).
     void emit_upper(std::string_view text, Glue glue);
     // ".number" right after what came before: a tuple's element (t.1), which the tokenizer reads
-    // back as a dot and a number because the dot touches the name, ')' or ']' before it.
+    // back as a dot and a number because the dot touches the name, ')', ']' or element before
+    // it. After anything else (a string: 'a'. 1x) a space parts the dot from the number, which
+    // would otherwise read back as a number's fraction.
     void emit_element(std::string_view number);
     // An unquoted name: as emit, except that a name starting with a digit (t.3d_views) touches a
     // "." glued before it, which the tokenizer reads back as a dot and that name, and that a "."
@@ -48,6 +50,12 @@ class Emitter {
         after_name_ =
             !text.empty() && (text.front() < '0' || text.front() > '9' ||
                               text.find_first_not_of("0123456789") != std::string_view::npos);
+        after_operand_ = true;
+    }
+    // A quoted name, written as it is.
+    void emit_quoted_name(std::string_view text, Glue glue) {
+        emit(text, glue);
+        after_operand_ = true;
     }
 
     [[nodiscard]] std::string take() { return std::move(out_); }
@@ -59,6 +67,9 @@ class Emitter {
     bool glue_next_ = true;
     // Whether the last token written is an unquoted name.
     bool after_name_ = false;
+    // Whether the last token written is one after which the tokenizer reads ".1" as a dot and
+    // what follows it: a name, ')', ']' or an element number.
+    bool after_operand_ = false;
 };
 
 }  // namespace vesk::sql::_helpers

@@ -476,8 +476,11 @@ const Node* Parser::parse_interval() {
     if (at(TokenKind::Word) && is_interval_unit(text_of(peek()))) {
         interval->unit = text_of(peek());
         advance();
+        // A unit word that a dot or a parenthesis follows starts a name or a call, not the
+        // second unit: WITH FILL FROM INTERVAL 1 YEAR TO year.end_at.
         if (at_keyword(Keyword::To) && at(TokenKind::Word, 1) &&
-            is_interval_unit(text_of(peek(1)))) {
+            is_interval_unit(text_of(peek(1))) && !at(TokenKind::Dot, 2) &&
+            !at(TokenKind::LeftParen, 2)) {
             advance();
             interval->to_unit = text_of(peek());
             advance();

@@ -129,6 +129,10 @@ TEST(DialectClauses, EveryFormParsesWalksAndRendersToAFixedPoint) {
          "Identifier:k BinaryOperation Identifier:v Literal:1",
          "SELECT d, v FROM t ORDER BY d DESC WITH FILL FROM toDate('2024-01-01') TO today() "
          "STEP 1, k INTERPOLATE (v AS v + 1, w)"},
+        {"WITH FILL from an interval to a name led by a unit word",
+         "SELECT d FROM t ORDER BY d WITH FILL FROM INTERVAL 1 YEAR TO year.end_at STEP 1",
+         "Identifier:d Identifier:d Interval Literal:1 CompoundIdentifier:year.end_at Literal:1",
+         "SELECT d FROM t ORDER BY d WITH FILL FROM INTERVAL 1 YEAR TO year.end_at STEP 1"},
         {"INTERPOLATE without a list", "SELECT d FROM t ORDER BY d WITH FILL STEP 7 INTERPOLATE",
          "Identifier:d Identifier:d Literal:7",
          "SELECT d FROM t ORDER BY d WITH FILL STEP 7 INTERPOLATE"},

@@ -46,18 +46,24 @@ bool cache_is_on(const models::CacheConfig& cache, const rules::Selection& selec
 // A request text from this size on makes a call whose own freed records are worth handing back
 // to the system. The hand-back walks every free block of the caller's heap, not of this call:
 // beside a long-lived caller's gigabyte of half-freed blocks it takes about 80 ms, a hundred
-// times a one-model call. A call of 2,000 models (25 MB of request) would return under 10 MB by
-// it; one of 5,000 (64 MB) returns a sixth of its peak, for a sixth more time beside such a heap.
+// times a one-model call; and the pages handed back are faulted in again by the next call, which
+// costs a warm call of 2,000 models (25 MB of request) an eighth to a half more CPU time.
+//
+// Below this size a call's peak keeps clear of twice its request plus 50 MB without them. Above
+// it, a caller that holds the request as text and takes the response as a copy (the interpreter
+// does both) peaks with this call's freed records still resident: read from a file and evaluated
+// once, a fault-heavy request of 24 MiB peaked within 0.1 MiB of that budget and one of
+// 32 MiB - 1 byte 3 MiB above it. From 16 MiB on, the freed records go back before the response
+// is written and its copy taken (10 MiB under the budget at 16 MiB - 1 byte).
 //
 // A large call also hands back before its request is read. The caller's last response (up to
 // 32 MiB) was one mapped block; the allocator, seeing it freed, raises its own limits, so that
 // the next response of that size is carved from the heap and, once freed, stays resident at its
 // top (the allocator keeps up to twice such a block there). Read beside it, a fault-heavy request
-// of 4,500 to 5,500 models (57 to 70 MB) peaked up to 5% above twice the request plus 50 MB.
-// Below this size the same leftover is under 16 MB (the response of a fault-heavy call is under
-// half its request) and the peak stays within 0.86 of that budget up to the last byte; from about
-// 75 MB on the response passes 32 MiB and goes back to the system as soon as it is freed.
-constexpr std::size_t large_request_bytes = std::size_t{32} << 20;
+// of 4,500 to 5,500 models (57 to 70 MB) peaked up to 5% above twice the request plus 50 MB; so
+// did the caller's own leftovers of reading the request beside a 24 MiB one. From about 75 MB on
+// the response passes 32 MiB and goes back to the system as soon as it is freed.
+constexpr std::size_t large_request_bytes = std::size_t{16} << 20;
 
 // How much response text is written between two hand-backs of the faults written so far: each
 // costs as much as the first, and the text written in between stays below the peak that the

@@ -47,7 +47,7 @@ bool cache_is_on(const models::CacheConfig& cache, const rules::Selection& selec
 // to the system. The hand-back walks every free block of the caller's heap, not of this call:
 // beside a long-lived caller's gigabyte of half-freed blocks it takes about 80 ms, a hundred
 // times a one-model call; and the pages handed back are faulted in again by the next call, which
-// costs a warm call of 2,000 models (25 MB of request) an eighth to a half more CPU time.
+// costs a warm call of 2,000 models (25 MB of request) about a quarter more CPU time.
 //
 // Below this size a call's peak keeps clear of twice its request plus 50 MB without them. Above
 // it, a caller that holds the request as text and takes the response as a copy (the interpreter

@@ -52,9 +52,9 @@ bool cache_is_on(const models::CacheConfig& cache, const rules::Selection& selec
 // Below this size a call's peak keeps clear of twice its request plus 50 MB without them. Above
 // it, a caller that holds the request as text and takes the response as a copy (the interpreter
 // does both) peaks with this call's freed records still resident: read from a file and evaluated
-// once, a fault-heavy request of 24 MiB peaked within 0.1 MiB of that budget and one of
-// 32 MiB - 1 byte 3 MiB above it. From 16 MiB on, the freed records go back before the response
-// is written and its copy taken (10 MiB under the budget at 16 MiB - 1 byte).
+// once, a fault-heavy request of 24 MiB - 1 byte peaked at that budget and one of 32 MiB - 1
+// byte 3.4 MB above it. From 16 MiB on, the freed records go back before the response is written
+// and its copy taken (10 MB under the budget at 16 MiB - 1 byte).
 //
 // A large call also hands back before its request is read. The caller's last response (up to
 // 32 MiB) was one mapped block; the allocator, seeing it freed, raises its own limits, so that

@@ -12,10 +12,32 @@ namespace vesk::sql {
 namespace _helpers {
 namespace {
 
+// Whether a string literal's text, its quote opening at `open`, opens and closes with three
+// quotes, as a triple-quoted string does.
+bool looks_triple_quoted(std::string_view text, std::size_t open) {
+    return text.size() >= open + 6 && text.substr(open, 3) == "'''" && text.ends_with("'''");
+}
+
+// Whether such a text may be a triple-quoted string, perhaps continued on a later line: the one
+// that opens at `open`, a backslash hiding the byte after it, ends at the text's end or before
+// a blank. Any other such text was read as a literal that opens with a doubled quote, whose
+// backslashes may hide quotes like any other's.
+bool may_be_triple_quoted(std::string_view text, std::size_t open) {
+    for (std::size_t i = open + 3; i + 2 < text.size(); ++i) {
+        if (text[i] == '\\') {
+            ++i;
+        } else if (text.substr(i, 3) == "'''") {
+            return i + 3 == text.size() ||
+                   std::string_view(" \t\r\n\f\v").find(text[i + 3]) != std::string_view::npos;
+        }
+    }
+    return false;
+}
+
 // Where the quote that opens a string literal's text stands, for the kinds whose backslashes
 // the tokenizer reads as escapes only in its second reading ('..', N'..', U&'..'), or npos for
-// any other text. A text that opens and closes with three quotes is left alone: it may be a
-// triple-quoted string, whose backslashes are always escapes.
+// any other text. A text that may be a triple-quoted string is left alone: its backslashes are
+// always escapes.
 std::size_t plain_string_quote(std::string_view text) {
     std::size_t open = std::string_view::npos;
     if (text.size() > 1 && text[0] == '\'') {
@@ -26,7 +48,7 @@ std::size_t plain_string_quote(std::string_view text) {
         open = 2;
     }
     if (open == std::string_view::npos ||
-        (text.size() >= open + 6 && text.substr(open, 3) == "'''" && text.ends_with("'''"))) {
+        (looks_triple_quoted(text, open) && may_be_triple_quoted(text, open))) {
         return std::string_view::npos;
     }
     return open;
@@ -81,8 +103,10 @@ std::string with_doubled_quotes(std::string_view text) {
 
 // How a renderer writes the string literals whose backslashes hide quotes.
 enum class HiddenQuotes : std::uint8_t {
-    AsWritten,  // as written, noting that there are some
-    Doubled,    // with those quotes doubled (with_doubled_quotes)
+    AsWritten,   // as written, noting that there are some
+    Doubled,     // with those quotes doubled (with_doubled_quotes), but for the literals that
+                 // look triple-quoted (looks_triple_quoted) and are not
+    AllDoubled,  // with those quotes doubled in every literal
 };
 
 class Renderer {
@@ -91,8 +115,12 @@ class Renderer {
         : hidden_quotes_(hidden_quotes) {}
 
     std::string run(const Node& root);
-    // Whether a string literal written so far hides a quote behind a backslash.
+    // Whether a string literal written so far hides a quote behind a backslash: one that does
+    // not look triple-quoted, and one that does without being so.
     [[nodiscard]] bool wrote_hidden_quotes() const { return wrote_hidden_quotes_; }
+    [[nodiscard]] bool wrote_hidden_quotes_looking_triple_quoted() const {
+        return wrote_hidden_quotes_looking_triple_quoted_;
+    }
 
   private:
     enum class PieceKind : std::uint8_t { Node, Text, Upper, Ident, Element };
@@ -171,6 +199,7 @@ class Renderer {
     Emitter out_;
     HiddenQuotes hidden_quotes_;
     bool wrote_hidden_quotes_ = false;
+    bool wrote_hidden_quotes_looking_triple_quoted_ = false;
 };
 
 void Renderer::emit_string(std::string_view text, Glue glue) {
@@ -179,8 +208,10 @@ void Renderer::emit_string(std::string_view text, Glue glue) {
         out_.emit(text, glue);
         return;
     }
-    wrote_hidden_quotes_ = true;
-    if (hidden_quotes_ == HiddenQuotes::Doubled) {
+    const bool looks_triple = looks_triple_quoted(text, open);
+    (looks_triple ? wrote_hidden_quotes_looking_triple_quoted_ : wrote_hidden_quotes_) = true;
+    if (hidden_quotes_ == HiddenQuotes::AllDoubled ||
+        (hidden_quotes_ == HiddenQuotes::Doubled && !looks_triple)) {
         out_.emit(with_doubled_quotes(text), glue);
     } else {
         out_.emit(text, glue);
@@ -2040,12 +2071,22 @@ bool read_with_escapes(std::string_view text) {
 // fails. Where that reading succeeds all the same (a literal 'a\' -- ' holds what would start a
 // comment, which the rendering's single line no longer ends), the statement is written again
 // with every hidden quote doubled ('a'' -- '), which reads the same with or without escapes.
-// Texts that read back already render as before.
+// A literal that opens and closes with three quotes but ends no triple-quoted string there
+// ('''\'''''': a doubled quote, an escaped one and two doubled ones) is doubled only where the
+// usual reading, which read the statement, reads the rendering without escapes; the second
+// readings refuse a statement whose rendering does not read back. Texts that read back
+// already render as before.
 std::string render(const Node& node) {
     _helpers::Renderer renderer;
     std::string out = renderer.run(node);
-    if (renderer.wrote_hidden_quotes() && node_family(node.kind) == NodeFamily::Statement &&
-        !read_with_escapes(out)) {
+    if (node_family(node.kind) != NodeFamily::Statement) {
+        return out;
+    }
+    if (renderer.wrote_hidden_quotes_looking_triple_quoted() &&
+        tokenizes_without_escapes(out, Brackets::Arrays, Quotes::Doubled)) {
+        return _helpers::Renderer(_helpers::HiddenQuotes::AllDoubled).run(node);
+    }
+    if (renderer.wrote_hidden_quotes() && !read_with_escapes(out)) {
         return _helpers::Renderer(_helpers::HiddenQuotes::Doubled).run(node);
     }
     return out;

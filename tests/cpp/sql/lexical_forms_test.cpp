@@ -78,6 +78,19 @@ TEST(LexicalForms, ParseIntoKnownKindsAndRenderToAFixedPoint) {
          "select '''\\' -- ' as s\nfrom t where y = 'it\\'s'",
          "Literal:'''\\' -- ' BinaryOperation Identifier:y Literal:'it\\'s'",
          "SELECT ''''' -- ' AS s FROM t WHERE y = 'it''s'"},
+        // Read as a triple-quoted string, '''a\'''''' would end two quotes early: it opens with
+        // a doubled quote, and read alone without escapes its rendering would pair the quotes
+        // after it otherwise, up to a "#" that starts a comment.
+        {"an escaped quote in a literal opening with a doubled quote and closing with three",
+         "select '''a\\'''''' as x # it's!\n, 'b #''' as y", "Literal:'''a\\'''''' Literal:'b #'''",
+         "SELECT '''a''''''' AS x, 'b #''' AS y"},
+        {"a triple-quoted string keeps its escaped quote",
+         "select '''it\\'s''' as a, '''c'd''' from t", "Literal:'''it\\'s''' Literal:'''c'd'''",
+         "SELECT '''it\\'s''' AS a, '''c'd''' FROM t"},
+        {"a triple-quoted string keeps its escaped quote, continued on the next line",
+         "select '''it\\'s'''\n'x''' as b, '''c'd''' from t",
+         "Literal:'''it\\'s'''\n'x''' Literal:'''c'd'''",
+         "SELECT '''it\\'s'''\n'x''' AS b, '''c'd''' FROM t"},
         {"an escaped quote beside a bracket name",
          "select [a b] as c, 'a\\' -- ' as s\nfrom t where y = 'it\\'s'",
          "Identifier:a b Literal:'a\\' -- ' BinaryOperation Identifier:y Literal:'it\\'s'",

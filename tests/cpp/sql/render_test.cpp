@@ -56,6 +56,18 @@ TEST(Render, NamesAndLiterals) {
         {"backslash-escaped literals stay as written", "select 'It\\'s'", "SELECT 'It\\'s'"},
         {"escaped quotes before a comment opener in a statement kept as tokens",
          "set'\\'--'e\n'\\''", "set '''--' e ''''"},
+        // Read alone without escapes, the first two renderings would end the first literal
+        // elsewhere and pair the quotes after it otherwise, up to a "#" that starts a comment.
+        {"escaped quotes in a literal opening with a doubled quote and closing with three, kept "
+         "as tokens",
+         "set x = '''a\\'''''' # it's!\n, y = 'b #'''", "set x = '''a''''''', y = 'b #'''"},
+        {"the same literal before quotes that pair up on a later line",
+         R"(set'''\\\\\\\\\''''''''''''''''#''''''''''''')"
+         "\xc3\n"
+         R"('''''''''''''''''#''''')",
+         R"(set '''\\\\\\\\''''''''''''''''' '''''''''''''''''#''''')"},
+        {"the same literal where its rendering is read with escapes again",
+         "set x = '''a\\'''''' # isn't it!\n, y = 'b'", "set x = '''a\\'''''', y = 'b'"},
         {"a field led by digits after what ends no operand stays apart from its dot",
          "select [ 1ap],  '-'.  1x, n'x'. 1x, {'a': 1}. 3x, $1. 1x, (a). 1x, \"b\". 1x",
          "SELECT [1ap], '-'. 1x, n'x'. 1x, {'a': 1}. 3x, $1. 1x, (a).1x, \"b\".1x"},

@@ -2,10 +2,13 @@
 // recursing, so a tree of any depth (a chain of 10,000 UNION ALLs is 10,000 levels deep) renders
 // in constant stack. Each node kind expands, in `expand`, into the pieces it is written with:
 // keywords and punctuation, names, and child nodes that are expanded in their turn.
+#include <array>
 #include <span>
 #include <vector>
 
 #include "sql/_helpers/emitter.hpp"
+#include "sql/_helpers/memory.hpp"
+#include "sql/_helpers/parser.hpp"
 #include "sql/main.hpp"
 
 namespace vesk::sql {
@@ -36,8 +39,7 @@ bool may_be_triple_quoted(std::string_view text, std::size_t open) {
 
 // Where the quote that opens a string literal's text stands, for the kinds whose backslashes
 // the tokenizer reads as escapes only in its second reading ('..', N'..', U&'..'), or npos for
-// any other text. A text that may be a triple-quoted string is left alone: its backslashes are
-// always escapes.
+// any other text.
 std::size_t plain_string_quote(std::string_view text) {
     std::size_t open = std::string_view::npos;
     if (text.size() > 1 && text[0] == '\'') {
@@ -46,10 +48,6 @@ std::size_t plain_string_quote(std::string_view text) {
         open = 1;
     } else if (text.size() > 3 && (text[0] | 0x20) == 'u' && text[1] == '&' && text[2] == '\'') {
         open = 2;
-    }
-    if (open == std::string_view::npos ||
-        (looks_triple_quoted(text, open) && may_be_triple_quoted(text, open))) {
-        return std::string_view::npos;
     }
     return open;
 }
@@ -101,11 +99,17 @@ std::string with_doubled_quotes(std::string_view text) {
     return out;
 }
 
+// The string literals whose backslashes hide quotes, by how they may have been read.
+enum class HiddenQuotesIn : std::uint8_t {
+    Plain,           // a literal that does not look triple-quoted (looks_triple_quoted)
+    OpeningDoubled,  // one that does and is none: it opens with a doubled quote
+    MaybeTripled,    // one that may be a triple-quoted string (may_be_triple_quoted)
+};
+
 // How a renderer writes the string literals whose backslashes hide quotes.
 enum class HiddenQuotes : std::uint8_t {
     AsWritten,   // as written, noting that there are some
-    Doubled,     // with those quotes doubled (with_doubled_quotes), but for the literals that
-                 // look triple-quoted (looks_triple_quoted) and are not
+    Doubled,     // with those quotes doubled (with_doubled_quotes) in the plain literals
     AllDoubled,  // with those quotes doubled in every literal
 };
 
@@ -115,11 +119,9 @@ class Renderer {
         : hidden_quotes_(hidden_quotes) {}
 
     std::string run(const Node& root);
-    // Whether a string literal written so far hides a quote behind a backslash: one that does
-    // not look triple-quoted, and one that does without being so.
-    [[nodiscard]] bool wrote_hidden_quotes() const { return wrote_hidden_quotes_; }
-    [[nodiscard]] bool wrote_hidden_quotes_looking_triple_quoted() const {
-        return wrote_hidden_quotes_looking_triple_quoted_;
+    // Whether a string literal of that kind written so far hides a quote behind a backslash.
+    [[nodiscard]] bool wrote_hidden_quotes(HiddenQuotesIn in = HiddenQuotesIn::Plain) const {
+        return wrote_hidden_quotes_[static_cast<std::size_t>(in)];
     }
 
   private:
@@ -198,8 +200,7 @@ class Renderer {
     std::size_t piece_count_ = 0;
     Emitter out_;
     HiddenQuotes hidden_quotes_;
-    bool wrote_hidden_quotes_ = false;
-    bool wrote_hidden_quotes_looking_triple_quoted_ = false;
+    std::array<bool, 3> wrote_hidden_quotes_{};
 };
 
 void Renderer::emit_string(std::string_view text, Glue glue) {
@@ -208,10 +209,12 @@ void Renderer::emit_string(std::string_view text, Glue glue) {
         out_.emit(text, glue);
         return;
     }
-    const bool looks_triple = looks_triple_quoted(text, open);
-    (looks_triple ? wrote_hidden_quotes_looking_triple_quoted_ : wrote_hidden_quotes_) = true;
+    const HiddenQuotesIn in = !looks_triple_quoted(text, open)   ? HiddenQuotesIn::Plain
+                              : may_be_triple_quoted(text, open) ? HiddenQuotesIn::MaybeTripled
+                                                                 : HiddenQuotesIn::OpeningDoubled;
+    wrote_hidden_quotes_[static_cast<std::size_t>(in)] = true;
     if (hidden_quotes_ == HiddenQuotes::AllDoubled ||
-        (hidden_quotes_ == HiddenQuotes::Doubled && !looks_triple)) {
+        (hidden_quotes_ == HiddenQuotes::Doubled && in == HiddenQuotesIn::Plain)) {
         out_.emit(with_doubled_quotes(text), glue);
     } else {
         out_.emit(text, glue);
@@ -2064,6 +2067,21 @@ bool read_with_escapes(std::string_view text) {
     return !triple_quotes || !tokenizes_without_escapes(text, Brackets::Arrays, Quotes::Tripled);
 }
 
+// Whether the usual reading of `text`, the first one parse_sql tries, reads it without
+// backslash escapes: it tokenizes and parses that way, so no second reading is tried.
+bool parses_without_escapes(std::string_view text) {
+    if (!tokenizes_without_escapes(text, Brackets::Arrays, Quotes::Doubled)) {
+        return false;
+    }
+    const auto tokens = tokenize(text);
+    if (!tokens) {
+        return false;
+    }
+    _helpers::TreeArena arena;
+    _helpers::Parser parser(*tokens, text, arena);
+    return parser.parse_statements().has_value();
+}
+
 }  // namespace
 
 // A statement read with backslash escapes keeps its literals as written ('it\'s'), and its
@@ -2071,19 +2089,26 @@ bool read_with_escapes(std::string_view text) {
 // fails. Where that reading succeeds all the same (a literal 'a\' -- ' holds what would start a
 // comment, which the rendering's single line no longer ends), the statement is written again
 // with every hidden quote doubled ('a'' -- '), which reads the same with or without escapes.
-// A literal that opens and closes with three quotes but ends no triple-quoted string there
-// ('''\'''''': a doubled quote, an escaped one and two doubled ones) is doubled only where the
-// usual reading, which read the statement, reads the rendering without escapes; the second
-// readings refuse a statement whose rendering does not read back. Texts that read back
-// already render as before.
+//
+// A literal that opens and closes with three quotes may have been read either way: as a
+// triple-quoted string, whose backslashes are always escapes, by the second reading that
+// refuses a statement whose rendering does not read back; or as a literal opening with a
+// doubled quote, by the usual reading. It is doubled only where the usual reading reads the
+// rendering without escapes: when it ends no triple-quoted string there ('''\'''''': a doubled
+// quote, an escaped one and two doubled ones), as soon as that reading tokenizes it; otherwise
+// only when it parses it too, since a statement read the other way renders to a text that the
+// usual reading fails to parse. Texts that read back already render as before.
 std::string render(const Node& node) {
+    using _helpers::HiddenQuotesIn;
     _helpers::Renderer renderer;
     std::string out = renderer.run(node);
     if (node_family(node.kind) != NodeFamily::Statement) {
         return out;
     }
-    if (renderer.wrote_hidden_quotes_looking_triple_quoted() &&
-        tokenizes_without_escapes(out, Brackets::Arrays, Quotes::Doubled)) {
+    if ((renderer.wrote_hidden_quotes(HiddenQuotesIn::OpeningDoubled) &&
+         tokenizes_without_escapes(out, Brackets::Arrays, Quotes::Doubled)) ||
+        (renderer.wrote_hidden_quotes(HiddenQuotesIn::MaybeTripled) &&
+         parses_without_escapes(out))) {
         return _helpers::Renderer(_helpers::HiddenQuotes::AllDoubled).run(node);
     }
     if (renderer.wrote_hidden_quotes() && !read_with_escapes(out)) {

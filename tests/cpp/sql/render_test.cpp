@@ -66,6 +66,8 @@ TEST(Render, NamesAndLiterals) {
          "\xc3\n"
          R"('''''''''''''''''#''''')",
          R"(set '''\\\\\\\\''''''''''''''''' '''''''''''''''''#''''')"},
+        {"escaped quotes in a literal that may be a triple-quoted string, kept as tokens",
+         "set x = '''a\\'''' # it's!\n, y = 'b #'''", "set x = '''a''''', y = 'b #'''"},
         {"the same literal where its rendering is read with escapes again",
          "set x = '''a\\'''''' # isn't it!\n, y = 'b'", "set x = '''a\\'''''', y = 'b'"},
         {"a field led by digits after what ends no operand stays apart from its dot",

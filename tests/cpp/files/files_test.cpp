@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,9 +28,12 @@ using namespace std::string_literals;
 using test_support::TemporaryDirectory;
 
 // The content, or "error: " and the error's text.
-std::string read_text(const std::string& path, std::size_t max_bytes = 1U << 20U) {
-    auto content = read_to_end(path, max_bytes);
+std::string text_of(const std::expected<std::string, FileError>& content) {
     return content ? *content : "error: " + content.error().text();
+}
+
+std::string read_text(const std::string& path, std::size_t max_bytes = 1U << 20U) {
+    return text_of(read_to_end(path, max_bytes));
 }
 
 TEST(ReadToEnd, ContentsAndFailures) {
@@ -117,8 +121,7 @@ TEST(ReadChunks, PiecesInOrderAndEarlyStop) {
 
 // The content of a file read as a regular one, or "error: " and the error's text.
 std::string read_regular_text(const std::string& path, std::size_t max_bytes = 1U << 20U) {
-    auto content = read_regular_file(path, max_bytes);
-    return content ? *content : "error: " + content.error().text();
+    return text_of(read_regular_file(path, max_bytes));
 }
 
 TEST(ReadRegular, OnlyARegularFileAndNoFurtherThanItsSize) {

@@ -81,7 +81,15 @@ void Emitter::emit(std::string_view text, Glue glue) {
 }
 
 void Emitter::emit_element(std::string_view number) {
-    out_ += after_operand_ ? "." : ". ";
+    if (after_operand_) {
+        out_ += '.';
+    } else {
+        // Apart on both sides where the dot would end a number before it (1 . 0c).
+        if (!out_.empty() && would_merge(out_.back(), '.', after_name_)) {
+            out_ += ' ';
+        }
+        out_ += ". ";
+    }
     out_ += number;
     glue_next_ = false;
     after_name_ = false;

@@ -34,7 +34,8 @@ class Emitter {
     // ".number" right after what came before: a tuple's element (t.1), which the tokenizer reads
     // back as a dot and a number because the dot touches the name, ')', ']' or element before
     // it. After anything else (a string: 'a'. 1x) a space parts the dot from the number, which
-    // would otherwise read back as a number's fraction.
+    // would otherwise read back as a number's fraction, and after a number one parts it from the
+    // number too (1 . 0c).
     void emit_element(std::string_view number);
     // An unquoted name: as emit, except that a name starting with a digit (t.3d_views) touches a
     // "." glued before it, which the tokenizer reads back as a dot and that name, and that a "."

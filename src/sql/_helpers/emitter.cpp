@@ -77,11 +77,14 @@ void Emitter::emit(std::string_view text, Glue glue) {
     out_ += text;
     glue_next_ = glues_after(glue);
     after_name_ = false;
-    after_operand_ = text.back() == ')' || text.back() == ']';
+    const char first = text.front();
+    const char last = text.back();
+    element_apart_ = last == '\'' || last == '}' || last == '?' || first == '$' || first == '.' ||
+                     (first >= '0' && first <= '9');
 }
 
 void Emitter::emit_element(std::string_view number) {
-    if (after_operand_) {
+    if (!element_apart_) {
         out_ += '.';
     } else {
         // Apart on both sides where the dot would end a number before it (1 . 0c).
@@ -93,7 +96,7 @@ void Emitter::emit_element(std::string_view number) {
     out_ += number;
     glue_next_ = false;
     after_name_ = false;
-    after_operand_ = true;
+    element_apart_ = false;
 }
 
 void Emitter::emit_upper(std::string_view text, Glue glue) {
@@ -106,7 +109,7 @@ void Emitter::emit_upper(std::string_view text, Glue glue) {
     }
     glue_next_ = glues_after(glue);
     after_name_ = false;
-    after_operand_ = false;
+    element_apart_ = false;
 }
 
 }  // namespace vesk::sql::_helpers

@@ -33,9 +33,9 @@ class Emitter {
     void emit_upper(std::string_view text, Glue glue);
     // ".number" right after what came before: a tuple's element (t.1), which the tokenizer reads
     // back as a dot and a number because the dot touches the name, ')', ']' or element before
-    // it. After anything else (a string: 'a'. 1x) a space parts the dot from the number, which
-    // would otherwise read back as a number's fraction, and after a number one parts it from the
-    // number too (1 . 0c).
+    // it. After a string, a brace, a placeholder or a number (which end no operand there) a space
+    // parts the dot from the number, which would otherwise read back as a number's fraction:
+    // 'a'. 1x, and 1 . 0c with the dot apart from the number before it too.
     void emit_element(std::string_view number);
     // An unquoted name: as emit, except that a name starting with a digit (t.3d_views) touches a
     // "." glued before it, which the tokenizer reads back as a dot and that name, and that a "."
@@ -51,12 +51,7 @@ class Emitter {
         after_name_ =
             !text.empty() && (text.front() < '0' || text.front() > '9' ||
                               text.find_first_not_of("0123456789") != std::string_view::npos);
-        after_operand_ = true;
-    }
-    // A quoted name, written as it is.
-    void emit_quoted_name(std::string_view text, Glue glue) {
-        emit(text, glue);
-        after_operand_ = true;
+        element_apart_ = false;
     }
 
     [[nodiscard]] std::string take() { return std::move(out_); }
@@ -68,9 +63,9 @@ class Emitter {
     bool glue_next_ = true;
     // Whether the last token written is an unquoted name.
     bool after_name_ = false;
-    // Whether the last token written is one after which the tokenizer reads ".1" as a dot and
-    // what follows it: a name, ')', ']' or an element number.
-    bool after_operand_ = false;
+    // Whether the last token written is one after which the tokenizer reads ".1" as a number's
+    // fraction: a string, a brace, a placeholder ($1, ?) or a number.
+    bool element_apart_ = false;
 };
 
 }  // namespace vesk::sql::_helpers

@@ -263,7 +263,7 @@ void Renderer::emit_ident(const Ident& name, Glue glue) {
         out_.emit_name(name.text, glue);
         return;
     }
-    out_.emit_quoted_name(render_ident(name), glue);
+    out_.emit(render_ident(name), glue);
 }
 
 void Renderer::name(Name parts) {

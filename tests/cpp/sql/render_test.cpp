@@ -71,8 +71,10 @@ TEST(Render, NamesAndLiterals) {
         {"the same literal where its rendering is read with escapes again",
          "set x = '''a\\'''''' # isn't it!\n, y = 'b'", "set x = '''a\\'''''', y = 'b'"},
         {"a field led by digits after what ends no operand stays apart from its dot",
-         "select [ 1ap],  '-'.  1x, n'x'. 1x, {'a': 1}. 3x, $1. 1x, (a). 1x, \"b\". 1x, -1 . 0c",
-         "SELECT [1ap], '-'. 1x, n'x'. 1x, {'a': 1}. 3x, $1 . 1x, (a).1x, \"b\".1x, -1 . 0c"},
+         "select [ 1ap],  '-'.  1x, n'x'. 1x, {'a': 1}. 3x, $1. 1x, (a). 1x, \"b\". 1x, -1 . 0c, "
+         ":A.080000",
+         "SELECT [1ap], '-'. 1x, n'x'. 1x, {'a': 1}. 3x, $1 . 1x, (a).1x, \"b\".1x, -1 . 0c, "
+         ":A.080000"},
         {"typed strings and intervals",
          "select date '2024-01-01', interval '90' day, interval 1 year to month",
          "SELECT DATE '2024-01-01', INTERVAL '90' DAY, INTERVAL 1 YEAR TO MONTH"},

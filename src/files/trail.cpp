@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <type_traits>
 #include <utility>
 
 namespace vesk::files {
@@ -29,6 +30,20 @@ constexpr std::array<Keeping, 4> keeping_table{{
 
 bool out_of_descriptors(const FileError& error) {
     return error.number == EMFILE || error.number == ENFILE;
+}
+
+bool out_of_descriptors(const ListingError& error) {
+    return error.step == ListingStep::Open && out_of_descriptors(error.error);
+}
+
+// A failure to reach the deepest level, as the error of a call made there.
+template <class Error>
+Error reaching_failure(const FileError& error) {
+    if constexpr (std::is_same_v<Error, ListingError>) {
+        return ListingError{ListingStep::Open, error};
+    } else {
+        return error;
+    }
 }
 
 }  // namespace
@@ -67,22 +82,28 @@ bool DirectoryTrail::give_back() {
     return closed;
 }
 
-std::expected<void, FileError> DirectoryTrail::enter(const std::string& name) {
+template <class Open>
+auto DirectoryTrail::in_deepest(Open&& open) -> std::invoke_result_t<Open&, const Directory&> {
+    using Error = typename std::invoke_result_t<Open&, const Directory&>::error_type;
     for (;;) {
         const auto here = deepest();
         if (!here) {
-            return std::unexpected(here.error());
+            return std::unexpected(reaching_failure<Error>(here.error()));
         }
-        auto below = (*here)->enter(name);
-        if (!below) {
-            if (out_of_descriptors(below.error()) && give_back()) {
-                continue;
-            }
-            return std::unexpected(below.error());
+        auto result = open(**here);
+        if (!result && out_of_descriptors(result.error()) && give_back()) {
+            continue;
         }
-        levels_.push_back(Level{name, std::move(*below)});
-        break;
+        return result;
     }
+}
+
+std::expected<void, FileError> DirectoryTrail::enter(const std::string& name) {
+    auto below = in_deepest([&](const Directory& here) { return here.enter(name); });
+    if (!below) {
+        return std::unexpected(below.error());
+    }
+    levels_.push_back(Level{name, std::move(*below)});
     // The levels that stop being kept now that the trail is one deeper: the one that leaves the
     // deepest few, and the one each step of `nearest` passes on from.
     const std::size_t bottom = depth();
@@ -148,32 +169,11 @@ std::expected<const Directory*, FileError> DirectoryTrail::deepest() {
 }
 
 std::expected<std::vector<DirectoryEntry>, ListingError> DirectoryTrail::list_deepest() {
-    for (;;) {
-        const auto here = deepest();
-        if (!here) {
-            return std::unexpected(ListingError{ListingStep::Open, here.error()});
-        }
-        auto listed = (*here)->list();
-        if (!listed && listed.error().step == ListingStep::Open &&
-            out_of_descriptors(listed.error().error) && give_back()) {
-            continue;
-        }
-        return listed;
-    }
+    return in_deepest([](const Directory& here) { return here.list(); });
 }
 
 std::expected<InputFile, FileError> DirectoryTrail::open_file(const std::string& name) {
-    for (;;) {
-        const auto here = deepest();
-        if (!here) {
-            return std::unexpected(here.error());
-        }
-        auto file = InputFile::open(**here, name);
-        if (!file && out_of_descriptors(file.error()) && give_back()) {
-            continue;
-        }
-        return file;
-    }
+    return in_deepest([&](const Directory& here) { return InputFile::open(here, name); });
 }
 
 }  // namespace vesk::files

@@ -23,6 +23,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "files/main.hpp"
@@ -71,6 +72,11 @@ class DirectoryTrail {
     // Closes every level but the root and the deepest, and keeps fewer from then on. False when
     // there was nothing to close, so trying again is no use.
     bool give_back();
+
+    // `open` run on the deepest level's directory, run again after `give_back` as long as it
+    // finds no descriptor left and there is one to give back.
+    template <class Open>
+    auto in_deepest(Open&& open) -> std::invoke_result_t<Open&, const Directory&>;
 
     std::vector<Level> levels_;
     std::size_t keeping_ = 0;  // which row of the keeping table is in force

@@ -229,16 +229,8 @@ Infix Parser::dialect_infix(Keyword keyword) const {
         }
         return Infix{InfixForm::In, {}, {}, negated, Precedence::Comparison, true};
     }
-    // Only before an operand: "a mod, b" and "a div FROM t" keep the alias they had. A reserved
-    // word that reads as a name there (left(s, 1), right, order.id) and ":name" are operands
-    // too, where no alias could stand before them.
-    const Token& colon = peek(1);
-    const Token& name = peek(2);
-    const bool placeholder = colon.kind == TokenKind::Colon && colon.begin != peek().end &&
-                             name.begin == colon.end &&
-                             (name.kind == TokenKind::Word || name.kind == TokenKind::Number);
-    const bool operand = at_operand_start(1) || placeholder || reserved_word_is_operand(1);
-    if (!operand) {
+    // Only before an operand: "a mod, b" and "a div FROM t" keep the alias they had.
+    if (!operand_follows()) {
         return {};
     }
     return Infix{InfixForm::Binary,

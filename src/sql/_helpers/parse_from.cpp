@@ -651,12 +651,7 @@ bool Parser::offset_alias_ends_relation() const {
         return false;
     }
     if (at_keyword(Keyword::Prewhere)) {
-        const Token& colon = peek(1);
-        const bool placeholder = colon.kind == TokenKind::Colon && colon.begin != peek().end &&
-                                 peek(2).begin == colon.end &&
-                                 (at(TokenKind::Word, 2) || at(TokenKind::Number, 2));
-        return at_operand_start(1) || at_keyword(Keyword::Not, 1) || reserved_word_is_operand(1) ||
-               placeholder;
+        return operand_follows() || at_keyword(Keyword::Not, 1);
     }
     return at_clause_word(true) || at_join_prefix();
 }

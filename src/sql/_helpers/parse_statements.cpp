@@ -206,6 +206,15 @@ bool Parser::reserved_word_names_column(std::size_t ahead) const {
     }
 }
 
+bool Parser::operand_follows() const {
+    const Token& colon = peek(1);
+    const Token& name = peek(2);
+    const bool placeholder = colon.kind == TokenKind::Colon && colon.begin != peek().end &&
+                             name.begin == colon.end &&
+                             (name.kind == TokenKind::Word || name.kind == TokenKind::Number);
+    return at_operand_start(1) || placeholder || reserved_word_is_operand(1);
+}
+
 bool Parser::reserved_word_is_operand(std::size_t ahead) const {
     const Token& word = peek(ahead);
     if (word.kind != TokenKind::Word) {

@@ -144,6 +144,10 @@ class Parser {
     // Operand word not right before a join word, a Column word as reserved_word_names_column
     // says, or the first part of a dotted name (order.id, left.*).
     [[nodiscard]] bool reserved_word_is_operand(std::size_t ahead = 0) const;
+    // An operand starts right after the current word, where no alias could stand before it: a
+    // token that only begins one, a reserved word that reads as a name there (left(s, 1), right,
+    // order.id), or a ":name" placeholder set apart from the word.
+    [[nodiscard]] bool operand_follows() const;
     // ALL as the keyword of SELECT ALL, f(ALL x) or GROUP BY ALL; before "," or "." it is a
     // column (SELECT all, b; f(all.x)).
     [[nodiscard]] bool all_is_keyword() const {
